@@ -1,0 +1,17 @@
+#include "package/errors.h"
+
+namespace sfx {
+
+StreamReadError::StreamReadError() : Error("Stream-Lesefehler") {}
+
+StreamWriteError::StreamWriteError(const std::string& systemText)
+    : Error(systemText.empty() ? std::string("Stream-Schreibfehler")
+                               : "Stream-Schreibfehler: " + systemText) {}
+
+FileCreateError::FileCreateError(const std::string& path, const std::string& systemText)
+    : Error("Datei \"" + path + "\" kann nicht erstellt werden. " + systemText) {}
+
+FileOpenError::FileOpenError(const std::string& path, const std::string& systemText)
+    : Error("Datei \"" + path + "\" kann nicht geöffnet werden. " + systemText) {}
+
+}  // namespace sfx

@@ -1,0 +1,52 @@
+// Error types of the package code. Every error carries the text the user
+// sees in the box (UTF-8; the Win32 side converts it to UTF-16), so callers
+// catch by type only where the run reacts differently.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace sfx {
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "Stream-Lesefehler": a read that had to deliver more bytes than it could.
+class StreamReadError : public Error {
+public:
+    StreamReadError();
+};
+
+// "Stream-Schreibfehler", followed by ": " and the system's text when it gave one.
+class StreamWriteError : public Error {
+public:
+    explicit StreamWriteError(const std::string& systemText = {});
+};
+
+// "Datei "<path>" kann nicht erstellt werden. <system text>"
+class FileCreateError : public Error {
+public:
+    FileCreateError(const std::string& path, const std::string& systemText);
+};
+
+// A file that exists but cannot be opened for reading.
+class FileOpenError : public Error {
+public:
+    FileOpenError(const std::string& path, const std::string& systemText);
+};
+
+// zlib's own message ("data error", "insufficient memory", ...).
+class ZlibError : public Error {
+public:
+    using Error::Error;
+};
+
+// Anything the ZIP reader refuses; the text is the one the user sees.
+class ZipError : public Error {
+public:
+    using Error::Error;
+};
+
+}  // namespace sfx
