@@ -1,0 +1,61 @@
+// The main window: logo, status line, progress bar, and the invisible parts
+// of the run (working folder field, timer, launchers). The setup run itself
+// (Timer1Timer, ExtractAndStartSetup) lives in SetupRun.cpp.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sfx {
+
+class DecompressionStream;
+
+// Child control ids; the GUI tests find the controls by them.
+enum ControlId : int {
+    kIdEditPath = 100,
+    kIdLabel1 = 101,
+    kIdProgressBar = 102,
+    kIdLabel3 = 103,
+    kIdImage1 = 104,
+};
+
+inline constexpr wchar_t kMainWindowClass[] = L"TFrmMain";
+
+class TFrmMain {
+public:
+    // Creates the window (FormCreate runs during creation) and starts Timer1.
+    static std::unique_ptr<TFrmMain> Create(HINSTANCE instance);
+    ~TFrmMain();
+    TFrmMain(const TFrmMain&) = delete;
+    TFrmMain& operator=(const TFrmMain&) = delete;
+
+    HWND Handle() const;
+    void Show();
+
+    // Operations the setup run uses.
+    void SetCaption(const std::u16string& text);
+    void SetStatus(const std::u16string& text);  // Label1
+    std::u16string EditPath() const;
+    void SetEditPath(const std::u16string& text);
+    void SetProgressMaximum(std::int64_t maximum);
+    void SetProgressPosition(std::int64_t position);  // limited to the range by the bar
+    void RedrawProgress();                            // paints the bar now, no message processing
+    void DisableTimer();
+    void Close();
+
+    // Event handlers.
+    void FormCreate();
+    void Timer1Timer();
+    void ExtractAndStartSetup();
+    void DecompressProgress(DecompressionStream& sender);
+
+private:
+    TFrmMain();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sfx
