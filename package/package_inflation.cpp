@@ -1,0 +1,55 @@
+#include "package/package_inflation.h"
+
+#include "package/decompression_stream.h"
+#include "package/sfx_header.h"
+#include "package/stream_copy.h"
+
+namespace sfx {
+
+const char* MissingPackageMessage(PackageSource& resources) {
+    if (!resources.resourceSize(kDataResourceName)) return kNoResourceMessage;
+    const auto headerLength = resources.resourceSize(kHeaderResourceName);
+    if (!headerLength || !IsCompleteSfxHeader(*headerLength)) return kNoHeaderMessage;
+    return nullptr;
+}
+
+std::u16string ZipPathFor(const std::u16string& exePath, const std::u16string& workingFolder) {
+    const auto separator = exePath.find_last_of(u"\\/:");
+    const std::u16string fileName =
+        separator == std::u16string::npos ? exePath : exePath.substr(separator + 1);
+    const auto dot = fileName.rfind(u'.');
+    return workingFolder + fileName.substr(0, dot) + u".zip";
+}
+
+namespace {
+
+TSfxHeader ReadHeader(PackageSource& resources) {
+    const auto stream = resources.openResource(kHeaderResourceName);
+    SfxHeaderBytes bytes;
+    // A short resource ends in "Stream-Lesefehler" rather than a read past it.
+    stream->readExact(bytes.data(), bytes.size());
+    return *DecodeSfxHeader(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void InflatePackage(PackageSource& resources, const std::u16string& exePath,
+                    const std::u16string& workingFolder, FileSystem& fs,
+                    InflationProgress& progress, std::u16string& zipPath) {
+    const TSfxHeader header = ReadHeader(resources);
+    const std::int64_t size = header.Size;
+    progress.setMaximum(size);
+
+    // Declared in the order of creation, so they are released in reverse:
+    // inflation stream, ZIP file, resource stream.
+    const auto data = resources.openResource(kDataResourceName);
+    zipPath = ZipPathFor(exePath, workingFolder);
+    const auto zipFile = fs.createFile(zipPath);
+    DecompressionStream inflation(*data);
+    inflation.setOnProgress([&progress](DecompressionStream& sender) {
+        progress.setPosition(sender.position());
+    });
+    CopyFrom(*zipFile, inflation, size, kCopyBufferSize);
+}
+
+}  // namespace sfx

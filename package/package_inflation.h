@@ -1,0 +1,44 @@
+// Turning the embedded package into the ZIP file in the working folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "package/file_system.h"
+#include "package/package_source.h"
+
+namespace sfx {
+
+// The warnings of the presence checks that come before the inflation; the
+// caller shows them with caption "Warning" and ends the process.
+inline constexpr char kNoResourceMessage[] = "Fehler: Keine Ressourcendatei vorhanden.";
+inline constexpr char kNoHeaderMessage[] = "Fehler: Keine Headerdaten vorhanden.";
+
+// The presence checks in their order ("SFXDATA" first). nullptr when both
+// resources are there; else the warning text. A "SFXREC" too short for a
+// whole header counts as missing.
+const char* MissingPackageMessage(PackageSource& resources);
+
+// Working folder (ending in "\") + the executable's file name with its last
+// extension replaced by ".zip", or ".zip" appended when it has none.
+std::u16string ZipPathFor(const std::u16string& exePath, const std::u16string& workingFolder);
+
+// What the progress bar gets: the header's Size once, then the inflated
+// byte count before each piece of compressed input.
+class InflationProgress {
+public:
+    virtual ~InflationProgress() = default;
+    virtual void setMaximum(std::int64_t size) = 0;
+    virtual void setPosition(std::int64_t inflatedBytes) = 0;
+};
+
+// Reads the header, creates the ZIP file and inflates the package into it.
+// zipPath is set only once the data resource is open, so an error before
+// that leaves it empty and the archive check reports a missing archive.
+// Every error propagates with its user-visible text; the streams are
+// released (inflation, ZIP file, resource) before it leaves.
+void InflatePackage(PackageSource& resources, const std::u16string& exePath,
+                    const std::u16string& workingFolder, FileSystem& fs,
+                    InflationProgress& progress, std::u16string& zipPath);
+
+}  // namespace sfx
