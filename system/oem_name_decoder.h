@@ -1,0 +1,17 @@
+// Entry names stored without the UTF-8 flag are read the way the installing
+// machine's own console code page reads them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace sfx {
+
+// Bytes the code page has no character for become its default character.
+std::u16string DecodeOemName(std::string_view raw);
+
+// DecodeOemName in the form the ZIP reader takes.
+std::function<std::u16string(std::string_view)> OemNameDecoder();
+
+}  // namespace sfx
