@@ -40,9 +40,11 @@ std::size_t DecompressionStream::read(void* buffer, std::size_t count) {
         if (result == Z_STREAM_END) {
             finished_ = true;
         } else if (z.avail_in == 0 && sourceEnded_ && produced == 0) {
-            // Cut short: no input left and zlib has nothing pending. Ending
-            // here instead of looping lets the caller see the short read.
-            break;
+            // Cut short: no input left and zlib has nothing pending. Hand
+            // out what was inflated, then fail: a cut package must not pass
+            // for a complete one when the whole stream is copied.
+            if (done > 0) break;
+            throw StreamReadError();
         }
     }
     return done;

@@ -6,10 +6,12 @@
 // the progress event is raised and only then are the new bytes inflated, so
 // a listener sees the count of bytes inflated before each piece: 0 first.
 //
-// read() returns fewer bytes than asked only at the end: when the zlib
-// stream is complete, or when the source ends before it is (a cut package;
-// the caller's exact-length copy turns that into "Stream-Lesefehler").
-// Damaged data raises ZlibError("data error").
+// read() returns fewer bytes than asked only when the zlib stream is
+// complete. When the source ends before that (a cut package), read() first
+// returns what could still be inflated and then raises StreamReadError
+// ("Stream-Lesefehler"), so neither an exact-length copy nor a copy to the
+// end takes a cut package for a whole one. Damaged data raises
+// ZlibError("data error").
 #pragma once
 
 #include <cstddef>
