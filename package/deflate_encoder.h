@@ -1,0 +1,41 @@
+// A zlib deflate encoder behind RAII, for the packer's side of the format:
+// window bits 15 give the zlib-wrapped package stream (header 78 DA at
+// level 9), -15 the raw deflate data of a ZIP entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "package/stream.h"
+
+namespace sfx {
+
+class DeflateEncoder {
+public:
+    static constexpr int kZlibWrapper = 15;
+    static constexpr int kRawDeflate = -15;
+
+    // Output goes to `sink` in pieces of the internal buffer's size.
+    DeflateEncoder(Stream& sink, int level, int windowBits);
+    ~DeflateEncoder();
+    DeflateEncoder(const DeflateEncoder&) = delete;
+    DeflateEncoder& operator=(const DeflateEncoder&) = delete;
+
+    void compress(const void* data, std::size_t count);
+    // Ends the stream (and, with the zlib wrapper, writes the Adler-32).
+    void finish();
+
+    std::uint64_t bytesIn() const;
+    std::uint64_t bytesOut() const;
+
+private:
+    struct State;
+    void run(int flush);
+
+    Stream& sink_;
+    std::unique_ptr<State> state_;
+    bool finished_ = false;
+};
+
+}  // namespace sfx

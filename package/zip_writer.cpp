@@ -1,0 +1,226 @@
+#include "package/zip_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "package/deflate_encoder.h"
+
+namespace sfx {
+namespace {
+
+constexpr std::uint32_t kLocalSignature = 0x04034B50;
+constexpr std::uint32_t kCentralSignature = 0x02014B50;
+constexpr std::uint32_t kEndSignature = 0x06054B50;
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kEndRecordSize = 22;
+// 2.0: folders and deflate. The high byte 0 says MS-DOS, so the external
+// attributes' low byte holds DOS attribute bits.
+constexpr std::uint16_t kVersion = 20;
+constexpr std::uint16_t kFlagUtf8 = 1u << 11;
+constexpr std::uint32_t kFileAttributes = 0x20;
+constexpr std::uint32_t kFolderAttributes = 0x10;
+constexpr std::size_t kBufferSize = 1 << 20;
+
+class Record {
+public:
+    void u16(std::uint32_t v) {
+        bytes_.push_back(static_cast<unsigned char>(v));
+        bytes_.push_back(static_cast<unsigned char>(v >> 8));
+    }
+    void u32(std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void text(std::string_view s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); }
+    const unsigned char* data() const { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    std::vector<unsigned char> bytes_;
+};
+
+bool isAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+std::uint16_t flagsFor(std::string_view name) { return isAscii(name) ? 0 : kFlagUtf8; }
+
+}  // namespace
+
+ZipWriter::ZipWriter(Stream& sink, ScratchFactory scratch, Progress progress)
+    : sink_(sink), scratch_(std::move(scratch)), progress_(std::move(progress)) {}
+
+void ZipWriter::checkRoom(std::uint64_t more) const {
+    const std::uint64_t total = offset_ + more + centralSize_ + kEndRecordSize;
+    if (total > kMaxArchiveSize)
+        throw ZipLimitError("the archive would reach 2 GiB; the package must stay below that");
+}
+
+void ZipWriter::beginEntry(std::string_view name) {
+    if (finished_) throw Error("archive already finished");
+    if (entries_.size() >= kMaxEntryCount)
+        throw ZipLimitError("too many entries: the package allows at most 65,534");
+    if (name.empty() || name.size() > 0xFFFF) throw Error("invalid entry name length");
+}
+
+void ZipWriter::put(const void* data, std::size_t count) {
+    sink_.writeExact(data, count);
+    offset_ += count;
+}
+
+void ZipWriter::writeLocalHeader(const Entry& e) {
+    Record r;
+    r.u32(kLocalSignature);
+    r.u16(kVersion);
+    r.u16(flagsFor(e.name));
+    r.u16(static_cast<std::uint16_t>(e.method));
+    r.u16(e.time.time);
+    r.u16(e.time.date);
+    r.u32(e.crc);
+    r.u32(e.compressedSize);
+    r.u32(e.size);
+    r.u16(static_cast<std::uint32_t>(e.name.size()));
+    r.u16(0);
+    r.text(e.name);
+    put(r.data(), r.size());
+}
+
+void ZipWriter::addFolder(std::string_view name, DosDateTime time) {
+    beginEntry(name);
+    if (name.back() != '/') throw Error("folder entry names end with \"/\"");
+    const std::uint64_t need = kLocalHeaderSize + kCentralHeaderSize + 2 * name.size();
+    checkRoom(need);
+    Entry e{std::string(name), time, ZipMethod::Stored, 0, 0, 0, kFolderAttributes,
+            static_cast<std::uint32_t>(offset_)};
+    writeLocalHeader(e);
+    centralSize_ += kCentralHeaderSize + e.name.size();
+    entries_.push_back(std::move(e));
+}
+
+void ZipWriter::storeFrom(Stream& source, std::int64_t start, Entry& e) {
+    std::vector<unsigned char> buffer(kBufferSize);
+    source.seek(start, SeekOrigin::Begin);
+    std::uint32_t crc = crc32(0, nullptr, 0);
+    std::uint64_t copied = 0;
+    for (;;) {
+        const std::size_t got = source.read(buffer.data(), buffer.size());
+        if (got == 0) break;
+        copied += got;
+        if (copied > e.size) break;
+        crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
+        put(buffer.data(), got);
+        if (progress_) progress_(got);
+    }
+    // The header is already out; a file that changed between the two passes
+    // would leave an entry the stub rejects, so the whole archive fails.
+    if (copied != e.size || crc != e.crc)
+        throw Error("\"" + e.name + "\" changed while it was being packed");
+}
+
+void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source, ZipMethod method) {
+    beginEntry(name);
+    if (name.back() == '/') throw Error("file entry names do not end with \"/\"");
+    const std::int64_t start = source.position();
+    Entry e{std::string(name), time, ZipMethod::Stored, 0, 0, 0, kFileAttributes, 0};
+
+    std::unique_ptr<Stream> packed;
+    std::vector<unsigned char> buffer(kBufferSize);
+    std::uint32_t crc = crc32(0, nullptr, 0);
+    std::uint64_t size = 0;
+    if (method == ZipMethod::Deflated) {
+        if (!scratch_) throw Error("no scratch stream for deflated entries");
+        packed = scratch_();
+        DeflateEncoder encoder(*packed, 9, DeflateEncoder::kRawDeflate);
+        for (;;) {
+            const std::size_t got = source.read(buffer.data(), buffer.size());
+            if (got == 0) break;
+            crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
+            size += got;
+            if (size > kMaxArchiveSize) checkRoom(size);
+            encoder.compress(buffer.data(), got);
+            if (progress_) progress_(got);
+        }
+        encoder.finish();
+        if (encoder.bytesOut() < size) {
+            e.method = ZipMethod::Deflated;
+            e.compressedSize = static_cast<std::uint32_t>(encoder.bytesOut());
+        } else {
+            packed.reset();
+        }
+    } else {
+        for (;;) {
+            const std::size_t got = source.read(buffer.data(), buffer.size());
+            if (got == 0) break;
+            crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
+            size += got;
+            if (size > kMaxArchiveSize) checkRoom(size);
+        }
+    }
+    e.crc = crc;
+    e.size = static_cast<std::uint32_t>(size);
+    if (e.method == ZipMethod::Stored) e.compressedSize = e.size;
+
+    checkRoom(kLocalHeaderSize + kCentralHeaderSize + 2 * e.name.size() + e.compressedSize);
+    e.localOffset = static_cast<std::uint32_t>(offset_);
+    writeLocalHeader(e);
+    if (packed) {
+        packed->seek(0, SeekOrigin::Begin);
+        std::uint64_t left = e.compressedSize;
+        while (left > 0) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+            packed->readExact(buffer.data(), want);
+            put(buffer.data(), want);
+            left -= want;
+        }
+    } else {
+        storeFrom(source, start, e);
+    }
+    centralSize_ += kCentralHeaderSize + e.name.size();
+    entries_.push_back(std::move(e));
+}
+
+std::uint64_t ZipWriter::finish() {
+    if (finished_) return offset_;
+    const std::uint64_t centralOffset = offset_;
+    for (const Entry& e : entries_) {
+        Record r;
+        r.u32(kCentralSignature);
+        r.u16(kVersion);  // made by: MS-DOS host, 2.0
+        r.u16(kVersion);
+        r.u16(flagsFor(e.name));
+        r.u16(static_cast<std::uint16_t>(e.method));
+        r.u16(e.time.time);
+        r.u16(e.time.date);
+        r.u32(e.crc);
+        r.u32(e.compressedSize);
+        r.u32(e.size);
+        r.u16(static_cast<std::uint32_t>(e.name.size()));
+        r.u16(0);  // extra
+        r.u16(0);  // comment
+        r.u16(0);  // disk
+        r.u16(0);  // internal attributes
+        r.u32(e.externalAttributes);
+        r.u32(e.localOffset);
+        r.text(e.name);
+        put(r.data(), r.size());
+    }
+    const std::uint64_t centralSize = offset_ - centralOffset;
+    Record end;
+    end.u32(kEndSignature);
+    end.u16(0);
+    end.u16(0);
+    end.u16(static_cast<std::uint32_t>(entries_.size()));
+    end.u16(static_cast<std::uint32_t>(entries_.size()));
+    end.u32(static_cast<std::uint32_t>(centralSize));
+    end.u32(static_cast<std::uint32_t>(centralOffset));
+    end.u16(0);
+    put(end.data(), end.size());
+    finished_ = true;
+    return offset_;
+}
+
+}  // namespace sfx

@@ -1,0 +1,30 @@
+// The rules an entry name has to meet before the packer lets it into a
+// package: the stub looks names up without regard to ASCII case and writes
+// them below its working folder on a Windows file system, so every name
+// must stay inside that folder, be a legal Windows path and be unique
+// there.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sfxpack {
+
+// `name` is UTF-8 with "/" separators; a folder's ends with "/". Returns
+// why it is refused, or nullopt when it is fine.
+std::optional<std::string> CheckEntryName(std::string_view name);
+
+// Two names that would land on the same path on Windows, in the order they
+// appear: equal ignoring ASCII case (folder entries without their "/"), or a
+// file whose path another name uses as a folder.
+std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vector<std::string>& names);
+
+// True when "marvix.exe" (any letter case) stands at the root.
+bool HasInnerSetup(const std::vector<std::string>& names);
+
+inline constexpr char kInnerSetupName[] = "marvix.exe";
+
+}  // namespace sfxpack

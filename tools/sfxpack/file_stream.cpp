@@ -1,0 +1,101 @@
+#include "tools/sfxpack/file_stream.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "package/errors.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define SFXPACK_SEEK _fseeki64
+#define SFXPACK_TELL _ftelli64
+#else
+#include <unistd.h>
+#define SFXPACK_SEEK fseeko
+#define SFXPACK_TELL ftello
+#endif
+
+namespace sfxpack {
+namespace {
+
+std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
+#ifdef _WIN32
+    std::wstring wide(mode, mode + std::strlen(mode));
+    return _wfopen(path.c_str(), wide.c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+std::string systemText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+std::unique_ptr<FileStream> FileStream::openRead(const std::filesystem::path& path) {
+    std::FILE* f = openFile(path, "rb");
+    if (!f) throw sfx::FileOpenError(path.string(), systemText(errno));
+    return std::unique_ptr<FileStream>(new FileStream(f, path));
+}
+
+std::unique_ptr<FileStream> FileStream::create(const std::filesystem::path& path) {
+    std::FILE* f = openFile(path, "w+b");
+    if (!f) throw sfx::FileCreateError(path.string(), systemText(errno));
+    return std::unique_ptr<FileStream>(new FileStream(f, path));
+}
+
+std::unique_ptr<FileStream> FileStream::createNew(const std::filesystem::path& path) {
+    std::FILE* f = openFile(path, "w+bx");
+    if (!f) {
+        if (errno == EEXIST) return nullptr;
+        throw sfx::FileCreateError(path.string(), systemText(errno));
+    }
+    return std::unique_ptr<FileStream>(new FileStream(f, path));
+}
+
+FileStream::~FileStream() {
+    if (file_) std::fclose(file_);
+}
+
+std::size_t FileStream::read(void* buffer, std::size_t count) {
+    const std::size_t got = std::fread(buffer, 1, count, file_);
+    if (got == 0 && std::ferror(file_))
+        throw sfx::Error("cannot read " + path_.string() + ": " + systemText(errno));
+    return got;
+}
+
+std::size_t FileStream::write(const void* buffer, std::size_t count) {
+    const std::size_t put = std::fwrite(buffer, 1, count, file_);
+    if (put < count) throw sfx::StreamWriteError(path_.string() + ": " + systemText(errno));
+    return put;
+}
+
+std::int64_t FileStream::seek(std::int64_t offset, sfx::SeekOrigin origin) {
+    const int whence = origin == sfx::SeekOrigin::Begin     ? SEEK_SET
+                       : origin == sfx::SeekOrigin::Current ? SEEK_CUR
+                                                            : SEEK_END;
+    if (!(origin == sfx::SeekOrigin::Current && offset == 0) && SFXPACK_SEEK(file_, offset, whence) != 0)
+        throw sfx::Error("cannot seek in " + path_.string() + ": " + systemText(errno));
+    return SFXPACK_TELL(file_);
+}
+
+void FileStream::setSize(std::int64_t newSize) {
+    std::fflush(file_);
+#ifdef _WIN32
+    const bool ok = _chsize_s(_fileno(file_), newSize) == 0;
+#else
+    const bool ok = ftruncate(fileno(file_), newSize) == 0;
+#endif
+    if (!ok) throw sfx::StreamWriteError(path_.string() + ": " + systemText(errno));
+}
+
+void FileStream::close() {
+    std::FILE* f = file_;
+    file_ = nullptr;
+    const bool flushed = std::fflush(f) == 0;
+    const int flushError = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!flushed || !closed)
+        throw sfx::StreamWriteError(path_.string() + ": " + systemText(flushed ? errno : flushError));
+}
+
+}  // namespace sfxpack

@@ -1,0 +1,35 @@
+// The entries of a package made from a folder: every file and folder below
+// it, named by its relative "/" path, in byte order of the UTF-8 names (a
+// folder's name ends with "/" and so comes right before its content).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "package/dos_time_encoding.h"
+
+namespace sfxpack {
+
+struct PayloadEntry {
+    std::string name;
+    std::filesystem::path source;
+    bool folder = false;
+    std::uint64_t size = 0;
+    sfx::DosDateTime time;
+};
+
+// Time stamps come from the files' modification times as local time, or,
+// with `fixedTime` (SOURCE_DATE_EPOCH), all from that one moment taken as
+// UTC so that the archive does not depend on the build machine's zone.
+// Raises sfx::Error for what cannot go into a package (special files, a
+// link to a folder, an unreadable folder).
+std::vector<PayloadEntry> CollectPayloadFolder(const std::filesystem::path& root,
+                                               std::optional<std::int64_t> fixedTime);
+
+// The DOS time of a moment (seconds since 1970, UTC), as local or UTC wall time.
+sfx::DosDateTime DosTimeOf(std::int64_t unixSeconds, bool asUtc);
+
+}  // namespace sfxpack

@@ -1,0 +1,155 @@
+#include "tools/sfxpack/pe_resource_section.h"
+
+#include <algorithm>
+
+#include "tools/sfxpack/little_endian.h"
+
+namespace sfxpack {
+namespace {
+
+constexpr std::uint32_t kHighBit = 0x80000000u;
+constexpr std::size_t kDirectoryHeader = 16;
+constexpr std::size_t kDirectoryEntry = 8;
+constexpr std::size_t kDataEntry = 16;
+
+std::uint64_t align(std::uint64_t v, std::uint64_t a) { return (v + a - 1) / a * a; }
+
+template <typename Children>
+std::size_t directorySize(const Children& children) {
+    return kDirectoryHeader + kDirectoryEntry * children.size();
+}
+
+template <typename Children>
+void putDirectoryHeader(unsigned char* p, const Children& children) {
+    std::uint32_t named = 0;
+    for (const auto& c : children) {
+        if constexpr (requires { c.key; }) named += c.key.name ? 1 : 0;
+    }
+    // Characteristics, time stamp and version stay zero: the same input
+    // gives the same bytes.
+    put16(p + 12, named);
+    put16(p + 14, static_cast<std::uint32_t>(children.size()) - named);
+}
+
+void copyRange(sfx::Stream& from, std::uint64_t offset, std::uint64_t count, sfx::Stream& out,
+               const std::function<void(std::uint64_t)>& progress) {
+    std::vector<unsigned char> buffer(std::min<std::uint64_t>(count, 1 << 20));
+    from.seek(static_cast<std::int64_t>(offset), sfx::SeekOrigin::Begin);
+    while (count > 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
+        from.readExact(buffer.data(), piece);
+        out.writeExact(buffer.data(), piece);
+        count -= piece;
+        if (progress) progress(piece);
+    }
+}
+
+}  // namespace
+
+ResourceSection::ResourceSection(const ResourceTree& tree, std::uint32_t baseRva) {
+    // Pass 1: offsets of every directory, string and data entry.
+    std::size_t directories = directorySize(tree.types);
+    std::size_t leaves = 0;
+    std::size_t strings = 0;
+    for (const ResourceType& t : tree.types) {
+        directories += directorySize(t.names);
+        if (t.key.name) strings += 2 + 2 * t.key.name->size();
+        for (const ResourceName& n : t.names) {
+            directories += directorySize(n.languages);
+            if (n.key.name) strings += 2 + 2 * n.key.name->size();
+            leaves += n.languages.size();
+        }
+    }
+    const std::size_t stringsAt = directories;
+    const std::size_t entriesAt = static_cast<std::size_t>(align(stringsAt + strings, 4));
+    std::uint64_t end = align(entriesAt + kDataEntry * leaves, 8);
+    head_.assign(static_cast<std::size_t>(end), 0);
+
+    // Leaf data: file and memory leaves first, stream leaves at the end.
+    std::vector<const ResourceData*> order;
+    for (const ResourceType& t : tree.types)
+        for (const ResourceName& n : t.names)
+            for (const ResourceLanguage& l : n.languages) order.push_back(&l.data);
+    std::stable_partition(order.begin(), order.end(), [](const ResourceData* d) { return d->stream == nullptr; });
+    for (const ResourceData* d : order) {
+        end = align(end, 8);
+        if (end + d->size > 0xFFFFFFFFu - baseRva) throw PeError("the resources do not fit into a PE32 image");
+        blobs_.push_back({d, static_cast<std::uint32_t>(end)});
+        end += d->size;
+    }
+    size_ = static_cast<std::uint32_t>(end);
+    const auto offsetOf = [&](const ResourceData* d) {
+        return std::find_if(blobs_.begin(), blobs_.end(), [&](const Blob& b) { return b.data == d; })->offset;
+    };
+
+    // Pass 2: fill the directories breadth-first.
+    unsigned char* p = head_.data();
+    std::size_t nextDirectory = directorySize(tree.types);
+    std::size_t nextString = stringsAt;
+    std::size_t nextEntry = entriesAt;
+    const auto nameField = [&](const ResourceKey& key) -> std::uint32_t {
+        if (!key.name) return key.id;
+        const std::size_t at = nextString;
+        put16(p + at, static_cast<std::uint32_t>(key.name->size()));
+        for (std::size_t i = 0; i < key.name->size(); ++i) put16(p + at + 2 + 2 * i, (*key.name)[i]);
+        nextString += 2 + 2 * key.name->size();
+        return kHighBit | static_cast<std::uint32_t>(at);
+    };
+
+    putDirectoryHeader(p, tree.types);
+    std::vector<std::size_t> nameDirectories;
+    for (std::size_t i = 0; i < tree.types.size(); ++i) {
+        const ResourceType& t = tree.types[i];
+        put32(p + kDirectoryHeader + kDirectoryEntry * i, nameField(t.key));
+        put32(p + kDirectoryHeader + kDirectoryEntry * i + 4, kHighBit | static_cast<std::uint32_t>(nextDirectory));
+        nameDirectories.push_back(nextDirectory);
+        nextDirectory += directorySize(t.names);
+    }
+    std::vector<std::pair<const ResourceName*, std::size_t>> languageDirectories;
+    for (std::size_t i = 0; i < tree.types.size(); ++i) {
+        const ResourceType& t = tree.types[i];
+        unsigned char* d = p + nameDirectories[i];
+        putDirectoryHeader(d, t.names);
+        for (std::size_t j = 0; j < t.names.size(); ++j) {
+            put32(d + kDirectoryHeader + kDirectoryEntry * j, nameField(t.names[j].key));
+            put32(d + kDirectoryHeader + kDirectoryEntry * j + 4,
+                  kHighBit | static_cast<std::uint32_t>(nextDirectory));
+            languageDirectories.push_back({&t.names[j], nextDirectory});
+            nextDirectory += directorySize(t.names[j].languages);
+        }
+    }
+    for (const auto& [name, at] : languageDirectories) {
+        unsigned char* d = p + at;
+        putDirectoryHeader(d, name->languages);
+        for (std::size_t k = 0; k < name->languages.size(); ++k) {
+            const ResourceLanguage& l = name->languages[k];
+            put32(d + kDirectoryHeader + kDirectoryEntry * k, l.language);
+            put32(d + kDirectoryHeader + kDirectoryEntry * k + 4, static_cast<std::uint32_t>(nextEntry));
+            put32(p + nextEntry, baseRva + offsetOf(&l.data));
+            put32(p + nextEntry + 4, static_cast<std::uint32_t>(l.data.size));
+            put32(p + nextEntry + 8, l.data.codePage);
+            nextEntry += kDataEntry;
+        }
+    }
+}
+
+void ResourceSection::write(sfx::Stream& original, sfx::Stream& out,
+                            const std::function<void(std::uint64_t)>& progress) const {
+    out.writeExact(head_.data(), head_.size());
+    std::uint64_t at = head_.size();
+    static const unsigned char zeros[8] = {};
+    for (const Blob& b : blobs_) {
+        out.writeExact(zeros, b.offset - at);
+        const ResourceData& d = *b.data;
+        if (d.stream) {
+            copyRange(*d.stream, 0, d.size, out, progress);
+        } else if (d.fileOffset) {
+            copyRange(original, *d.fileOffset, d.size, out, {});
+        } else {
+            out.writeExact(d.bytes.data(), d.bytes.size());
+        }
+        at = b.offset + d.size;
+    }
+}
+
+}  // namespace sfxpack

@@ -1,0 +1,154 @@
+#include "tools/sfxpack/pe_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/sfxpack/little_endian.h"
+#include "tools/sfxpack/pe_checksum.h"
+#include "tools/sfxpack/pe_resource_section.h"
+
+namespace sfxpack {
+namespace {
+
+constexpr std::uint32_t kSectionFlags = 0x40000040;  // initialised data, readable
+constexpr std::size_t kMaxSections = 96;
+
+// Where a section's address range ends, as the loader maps it.
+std::uint64_t virtualEnd(const PeSection& s, std::uint32_t alignment) {
+    const std::uint32_t extent = s.virtualSize != 0 ? s.virtualSize : s.sizeOfRawData;
+    return alignUp(std::uint64_t{s.virtualAddress} + extent, alignment);
+}
+
+std::optional<std::size_t> lastSectionHoldingResources(const PeImage& image) {
+    const PeDataDirectory dir = image.resourceDirectory();
+    if (dir.rva == 0 || image.sections.empty()) return std::nullopt;
+    std::size_t last = 0;
+    for (std::size_t i = 1; i < image.sections.size(); ++i)
+        if (image.sections[i].virtualAddress > image.sections[last].virtualAddress) last = i;
+    const PeSection& s = image.sections[last];
+    if (s.virtualAddress != dir.rva || s.sizeOfRawData == 0) return std::nullopt;
+    if (std::uint64_t{s.pointerToRawData} + s.sizeOfRawData != image.endOfSectionData) return std::nullopt;
+    for (std::size_t i = 0; i < image.sections.size(); ++i) {
+        const PeSection& o = image.sections[i];
+        if (i != last && o.sizeOfRawData != 0 && o.pointerToRawData >= s.pointerToRawData) return std::nullopt;
+    }
+    return last;
+}
+
+void copyRange(sfx::Stream& from, std::uint64_t offset, std::uint64_t count, sfx::Stream& out) {
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1 << 20)));
+    from.seek(static_cast<std::int64_t>(offset), sfx::SeekOrigin::Begin);
+    while (count > 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
+        from.readExact(buffer.data(), piece);
+        out.writeExact(buffer.data(), piece);
+        count -= piece;
+    }
+}
+
+void writeZeros(sfx::Stream& out, std::uint64_t count) {
+    static const unsigned char zeros[4096] = {};
+    while (count > 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof zeros));
+        out.writeExact(zeros, piece);
+        count -= piece;
+    }
+}
+
+}  // namespace
+
+ResourcePlacement PlanResourcePlacement(const PeImage& image) {
+    if (lastSectionHoldingResources(image)) return ResourcePlacement::RebuildLastSection;
+    const std::size_t tableEnd = image.sectionTable + PeImage::kSectionHeaderSize * image.sections.size();
+    const std::size_t newEnd = tableEnd + PeImage::kSectionHeaderSize;
+    std::uint64_t firstData = image.sizeOfHeaders;
+    for (const PeSection& s : image.sections)
+        if (s.sizeOfRawData != 0) firstData = std::min<std::uint64_t>(firstData, s.pointerToRawData);
+    bool free = image.sections.size() < kMaxSections && newEnd <= firstData;
+    for (std::size_t i = tableEnd; free && i < newEnd; ++i) free = image.headers[i] == 0;
+    if (!free)
+        throw PeError("the stub's headers have no room for another section header; "
+                      "link it with the resource section last or with more header space");
+    return ResourcePlacement::AppendSection;
+}
+
+void WritePackedImage(const PeImage& image, sfx::Stream& original, ResourceTree& tree, sfx::Stream& out,
+                      const std::function<void(std::uint64_t)>& progress) {
+    const ResourcePlacement placement = PlanResourcePlacement(image);
+    const std::optional<std::size_t> rebuilt = lastSectionHoldingResources(image);
+    tree.sort();
+
+    std::uint64_t imageEnd = alignUp(image.sizeOfHeaders, image.sectionAlignment);
+    for (std::size_t i = 0; i < image.sections.size(); ++i)
+        if (!rebuilt || i != *rebuilt) imageEnd = std::max(imageEnd, virtualEnd(image.sections[i], image.sectionAlignment));
+
+    std::uint64_t rawPointer;
+    std::uint64_t virtualAddress;
+    std::uint32_t oldRawSize = 0;
+    if (placement == ResourcePlacement::RebuildLastSection) {
+        const PeSection& s = image.sections[*rebuilt];
+        rawPointer = s.pointerToRawData;
+        virtualAddress = s.virtualAddress;
+        oldRawSize = s.sizeOfRawData;
+        copyRange(original, 0, rawPointer, out);
+    } else {
+        rawPointer = alignUp(image.endOfSectionData, image.fileAlignment);
+        virtualAddress = imageEnd;
+        copyRange(original, 0, image.endOfSectionData, out);
+        writeZeros(out, rawPointer - image.endOfSectionData);
+    }
+    if (virtualAddress > 0x7FFFFFFF) throw PeError("the stub's image is too large");
+
+    const ResourceSection section(tree, static_cast<std::uint32_t>(virtualAddress));
+    section.write(original, out, progress);
+    const std::uint64_t rawSize = alignUp(section.size(), image.fileAlignment);
+    writeZeros(out, rawSize - section.size());
+
+    std::vector<unsigned char> headers = image.headers;
+    unsigned char* coff = headers.data() + image.coffHeader;
+    unsigned char* optional = headers.data() + image.optionalHeader;
+    if (image.symbols) {
+        const std::uint64_t at = rawPointer + rawSize;
+        copyRange(original, image.symbols->offset, image.symbols->size, out);
+        put32(coff + 8, static_cast<std::uint32_t>(at));
+    }
+    const std::uint64_t total = static_cast<std::uint64_t>(out.position());
+    if (total > 0xFFFFFFFFu || virtualAddress + section.size() > 0xFFFFFFFFu)
+        throw PeError("the packed image would not fit into a PE32 file");
+
+    if (placement == ResourcePlacement::RebuildLastSection) {
+        unsigned char* h = headers.data() + image.sectionTable + PeImage::kSectionHeaderSize * *rebuilt;
+        put32(h + 8, section.size());
+        put32(h + 16, static_cast<std::uint32_t>(rawSize));
+    } else {
+        unsigned char* h = headers.data() + image.sectionTable + PeImage::kSectionHeaderSize * image.sections.size();
+        const bool named = std::any_of(image.sections.begin(), image.sections.end(),
+                                       [](const PeSection& s) { return s.name == ".rsrc"; });
+        const std::string name = named ? ".rsrc2" : ".rsrc";
+        std::copy(name.begin(), name.end(), h);
+        put32(h + 8, section.size());
+        put32(h + 12, static_cast<std::uint32_t>(virtualAddress));
+        put32(h + 16, static_cast<std::uint32_t>(rawSize));
+        put32(h + 20, static_cast<std::uint32_t>(rawPointer));
+        put32(h + 36, kSectionFlags);
+        put16(coff + 2, static_cast<std::uint32_t>(image.sections.size() + 1));
+    }
+    put32(optional + 8, static_cast<std::uint32_t>(le32(optional + 8) + rawSize - oldRawSize));
+    put32(optional + 56, static_cast<std::uint32_t>(
+                             alignUp(std::max(imageEnd, virtualAddress + section.size()), image.sectionAlignment)));
+    unsigned char* directory = headers.data() + image.directoryEntryOffset(PeImage::kResourceDirectory);
+    put32(directory, static_cast<std::uint32_t>(virtualAddress));
+    put32(directory + 4, section.size());
+    put32(optional + PeImage::kChecksumField, 0);
+
+    out.seek(0, sfx::SeekOrigin::Begin);
+    out.writeExact(headers.data(), headers.size());
+    const std::uint64_t checksumAt = image.optionalHeader + PeImage::kChecksumField;
+    unsigned char checksum[4];
+    put32(checksum, ComputePeChecksum(out, checksumAt));
+    out.seek(static_cast<std::int64_t>(checksumAt), sfx::SeekOrigin::Begin);
+    out.writeExact(checksum, 4);
+    out.seek(0, sfx::SeekOrigin::End);
+}
+
+}  // namespace sfxpack

@@ -1,0 +1,37 @@
+// A temporary file next to its final destination. It is removed when the
+// owner goes away, on every path, unless commit() has renamed it into
+// place; so a failed run never leaves a half-written installer behind.
+// Interrupts (Ctrl-C, SIGTERM) remove the open temporary files as well.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tools/sfxpack/file_stream.h"
+
+namespace sfxpack {
+
+class TempFile {
+public:
+    // Creates an empty, unique file in `folder`.
+    explicit TempFile(const std::filesystem::path& folder);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    FileStream& stream() { return *stream_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Closes the file (reporting a failed flush) and renames it to `target`,
+    // replacing what is there.
+    void commit(const std::filesystem::path& target);
+
+private:
+    std::filesystem::path path_;
+    std::string tracked_;  // stays put while the interrupt handler may read it
+    std::unique_ptr<FileStream> stream_;
+    bool committed_ = false;
+};
+
+}  // namespace sfxpack
