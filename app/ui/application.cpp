@@ -1,0 +1,60 @@
+#include "app/ui/application.h"
+
+#include "app/logic/application_title.h"
+#include "package/text.h"
+#include "system/module_path.h"
+#include "system/wide_path.h"
+
+namespace sfx {
+
+TApplication& Application() {
+    static TApplication application;
+    return application;
+}
+
+void TApplication::Initialize(HINSTANCE instance) {
+    instance_ = instance;
+    title_ = ApplicationTitle(ModulePath());
+}
+
+bool TApplication::processOneMessage() {
+    MSG message{};
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (message.message == WM_QUIT) {
+        terminated_ = true;
+    } else {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    while (processOneMessage()) {
+    }
+}
+
+void TApplication::Run() {
+    while (!terminated_) {
+        if (!processOneMessage() && !terminated_) WaitMessage();
+    }
+}
+
+void TApplication::Terminate() {
+    // Through the queue, as a close request: the loop, or the next ProcessMessages, sees it.
+    PostQuitMessage(0);
+}
+
+void TApplication::HandleException(std::exception_ptr error) const {
+    std::u16string text;
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = utf8ToUtf16(e.what());
+    } catch (...) {
+        text = u"Unbekannter Fehler";
+    }
+    MessageBoxW(mainWindow_, WidePath(text), WidePath(title_), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace sfx

@@ -1,0 +1,60 @@
+// The application object: the title that untitled message boxes show, the
+// message loop, and the standard handling of errors that escape an event.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+namespace sfx {
+
+class TApplication {
+public:
+    // Takes the title from the running executable's file name.
+    void Initialize(HINSTANCE instance);
+
+    HINSTANCE Instance() const { return instance_; }
+    const std::u16string& Title() const { return title_; }
+
+    // The window that owns message boxes; null while there is none.
+    HWND MainWindow() const { return mainWindow_; }
+    void SetMainWindow(HWND window) { mainWindow_ = window; }
+
+    // Handles every message waiting now, then returns. A quit request met here
+    // only marks the application as terminated: the caller goes on.
+    void ProcessMessages();
+    // Handles messages until the application is terminated.
+    void Run();
+    // Asks the loop to end; the windows stay until their owners destroy them.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // The standard error box: the error's text, titled with Title(), error
+    // icon, OK. The caller carries on afterwards.
+    void HandleException(std::exception_ptr error) const;
+
+private:
+    bool processOneMessage();
+
+    HINSTANCE instance_ = nullptr;
+    std::u16string title_;
+    HWND mainWindow_ = nullptr;
+    bool terminated_ = false;
+};
+
+// The one application object of the process.
+TApplication& Application();
+
+// Runs an event handler; whatever escapes it goes to HandleException. Window
+// procedures call handlers through this, since no exception may cross into the system.
+template <typename Handler>
+void RunEventHandler(Handler&& handler) {
+    try {
+        handler();
+    } catch (...) {
+        Application().HandleException(std::current_exception());
+    }
+}
+
+}  // namespace sfx

@@ -1,0 +1,89 @@
+// Owning wrappers for the GDI and USER objects the window layer creates, so
+// that every path gives them back.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace sfx {
+
+// Brushes, fonts, bitmaps: anything DeleteObject releases.
+template <typename T>
+class GdiObject {
+public:
+    GdiObject() = default;
+    explicit GdiObject(T object) : object_(object) {}
+    ~GdiObject() { reset(); }
+    GdiObject(GdiObject&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    GdiObject& operator=(GdiObject&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.object_, nullptr));
+        return *this;
+    }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+
+    T get() const { return object_; }
+    void reset(T object = nullptr) {
+        if (object_ != nullptr) DeleteObject(object_);
+        object_ = object;
+    }
+
+private:
+    T object_ = nullptr;
+};
+
+using Brush = GdiObject<HBRUSH>;
+using Font = GdiObject<HFONT>;
+using Bitmap = GdiObject<HBITMAP>;
+
+// BeginPaint/EndPaint as one scope.
+class PaintScope {
+public:
+    explicit PaintScope(HWND window) : window_(window) { dc_ = BeginPaint(window_, &paint_); }
+    ~PaintScope() { EndPaint(window_, &paint_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+    HDC dc() const { return dc_; }
+    const RECT& area() const { return paint_.rcPaint; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_ = nullptr;
+};
+
+// An off-screen copy of a window area: draw into dc(), then present() it in
+// one blit, so the window never shows a half-drawn state.
+class BackBuffer {
+public:
+    BackBuffer(HDC target, int width, int height)
+        : target_(target), width_(width), height_(height), dc_(CreateCompatibleDC(target)),
+          bitmap_(CreateCompatibleBitmap(target, width, height)) {
+        if (dc_ != nullptr && bitmap_.get() != nullptr) previous_ = SelectObject(dc_, bitmap_.get());
+    }
+    ~BackBuffer() {
+        if (previous_ != nullptr) SelectObject(dc_, previous_);
+        if (dc_ != nullptr) DeleteDC(dc_);
+    }
+    BackBuffer(const BackBuffer&) = delete;
+    BackBuffer& operator=(const BackBuffer&) = delete;
+
+    // False when the system had no memory for it; draw straight to the target then.
+    bool ready() const { return previous_ != nullptr; }
+    HDC dc() const { return ready() ? dc_ : target_; }
+    void present() const {
+        if (ready()) BitBlt(target_, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
+    }
+
+private:
+    HDC target_;
+    int width_;
+    int height_;
+    HDC dc_;
+    Bitmap bitmap_;
+    HGDIOBJ previous_ = nullptr;
+};
+
+}  // namespace sfx

@@ -1,0 +1,129 @@
+#include "app/ui/smooth_progress_bar.h"
+
+#include "app/ui/gdi_objects.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+namespace sfx {
+namespace {
+
+constexpr COLORREF kBackground = RGB(245, 246, 247);
+constexpr COLORREF kBorder = RGB(226, 227, 228);
+constexpr COLORREF kFill = RGB(0, 230, 255);
+
+void fillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+    // ExtTextOut with ETO_OPAQUE fills with the background colour: no brush to create.
+    SetBkColor(dc, colour);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+}
+
+LRESULT oldBounds(const ProgressRange& range) {
+    return MAKELONG(static_cast<WORD>(range.viewMinimum()), static_cast<WORD>(range.viewMaximum()));
+}
+
+}  // namespace
+
+void SmoothProgressBar::Register(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(instance, kSmoothProgressBarClass, &windowClass)) return;
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &SmoothProgressBar::windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kSmoothProgressBarClass;
+    RegisterClassExW(&windowClass);
+}
+
+HWND SmoothProgressBar::Create(HWND parent, int id, HINSTANCE instance) {
+    Register(instance);
+    return CreateWindowExW(0, kSmoothProgressBarClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+}
+
+SmoothProgressBar* SmoothProgressBar::FromHandle(HWND window) {
+    wchar_t name[64] = {};
+    if (window == nullptr || GetClassNameW(window, name, 64) == 0 || lstrcmpW(name, kSmoothProgressBarClass) != 0)
+        return nullptr;
+    return reinterpret_cast<SmoothProgressBar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK SmoothProgressBar::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        // The window owns its bar: taken back and freed in WM_NCDESTROY.
+        auto bar = std::unique_ptr<SmoothProgressBar>(new (std::nothrow) SmoothProgressBar(window));
+        if (!bar) return FALSE;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar.release()));
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    auto* bar = reinterpret_cast<SmoothProgressBar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        delete bar;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return bar != nullptr ? bar->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case PBM_SETRANGE32: {
+            const LRESULT previous = oldBounds(range_);
+            setRange(static_cast<int>(wParam), static_cast<int>(lParam));
+            return previous;
+        }
+        case PBM_SETPOS: {
+            const LRESULT previous = range_.viewPosition();
+            changed(range_.setViewPosition(static_cast<int>(wParam)));
+            return previous;
+        }
+        case PBM_GETPOS:
+            return range_.viewPosition();
+        case PBM_GETRANGE:
+            if (lParam != 0) {
+                auto* bounds = reinterpret_cast<PBRANGE*>(lParam);
+                bounds->iLow = range_.viewMinimum();
+                bounds->iHigh = range_.viewMaximum();
+            }
+            return wParam ? range_.viewMinimum() : range_.viewMaximum();
+        case WM_ERASEBKGND:
+            return 1;  // paint() covers every pixel
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_SIZE:
+            InvalidateRect(window_, nullptr, FALSE);
+            return 0;
+        default:
+            return DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+void SmoothProgressBar::changed(bool repaint) const {
+    // The old fill may be wider or narrower than the new one: the whole bar, but only on change,
+    // since the inflation moves the position every 64 KiB and redraws each time.
+    if (repaint) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void SmoothProgressBar::redraw() const { RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+
+void SmoothProgressBar::paint() const {
+    PaintScope paintScope(window_);
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (client.right <= 0 || client.bottom <= 0) return;
+
+    BackBuffer buffer(paintScope.dc(), client.right, client.bottom);
+    const HDC dc = buffer.dc();
+    fillSolid(dc, client, kBorder);
+    RECT inner{1, 1, client.right - 1, client.bottom - 1};
+    if (inner.right > inner.left && inner.bottom > inner.top) {
+        fillSolid(dc, inner, kBackground);
+        const int filled = range_.filledWidth(inner.right - inner.left);
+        if (filled > 0) fillSolid(dc, RECT{inner.left, inner.top, inner.left + filled, inner.bottom}, kFill);
+    }
+    buffer.present();
+}
+
+}  // namespace sfx

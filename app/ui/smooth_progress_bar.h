@@ -1,0 +1,57 @@
+// The smooth progress bar: a flat bar painted by us, without animation, so a
+// new position shows the moment the bar is repainted.
+//
+// Messages (other processes and the tests read the bar through them):
+//   PBM_SETRANGE32 (wParam low, lParam high): exact 32-bit bounds; returns the
+//                  old bounds as MAKELONG(low, high), truncated to 16 bits each.
+//   PBM_SETPOS (wParam): returns the old position.
+//   PBM_GETPOS: the position.
+//   PBM_GETRANGE (wParam TRUE: low, FALSE: high; lParam PBRANGE* or null).
+// Values travel in the 32-bit view that ProgressRange describes: exact while
+// the bounds fit in an int32, otherwise scaled by a power of two.
+#pragma once
+
+#include "app/logic/progress_range.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace sfx {
+
+inline constexpr wchar_t kSmoothProgressBarClass[] = L"SfxSmoothProgressBar";
+
+class SmoothProgressBar {
+public:
+    // Registers the window class once per process.
+    static void Register(HINSTANCE instance);
+    // A visible child that is not a tab stop. Returns null on failure.
+    static HWND Create(HWND parent, int id, HINSTANCE instance);
+    // The bar behind a window of this class, or null.
+    static SmoothProgressBar* FromHandle(HWND window);
+
+    const ProgressRange& range() const { return range_; }
+    // A new range changes the fill even where the position stays.
+    void setMinimum(std::int64_t minimum) { setRange(minimum, range_.maximum()); }
+    void setMaximum(std::int64_t maximum) { setRange(range_.minimum(), maximum); }
+    void setRange(std::int64_t minimum, std::int64_t maximum) {
+        range_.setRange(minimum, maximum);
+        changed(true);
+    }
+    void setPosition(std::int64_t position) { changed(range_.setPosition(position)); }
+
+    // Paints at once, without touching the message queue.
+    void redraw() const;
+
+private:
+    explicit SmoothProgressBar(HWND window) : window_(window) {}
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void changed(bool repaint) const;
+    void paint() const;
+
+    HWND window_;
+    ProgressRange range_;
+};
+
+}  // namespace sfx
