@@ -1,0 +1,138 @@
+#include "stub_fixture.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace sfx::gui {
+namespace {
+
+std::wstring widen(const char* text) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), L'\0');
+    if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
+    return out;
+}
+
+std::wstring withBackslash(std::wstring folder) {
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
+std::vector<WIN32_FIND_DATAW> list(const std::wstring& folder) {
+    std::vector<WIN32_FIND_DATAW> entries;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW((withBackslash(folder) + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return entries;
+    do {
+        std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") entries.push_back(data);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return entries;
+}
+
+}  // namespace
+
+std::wstring builtStubPath() {
+#ifdef SFX_STUB_EXE
+    std::wstring path = widen(SFX_STUB_EXE);
+    // The build runs on the Unix side; Wine shows its root as drive Z:.
+    if (!path.empty() && path.front() == L'/') {
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        path = L"Z:" + path;
+    }
+    return path;
+#else
+    return {};
+#endif
+}
+
+void removeTree(const std::wstring& folder) {
+    for (const auto& e : list(folder)) {
+        std::wstring path = withBackslash(folder) + e.cFileName;
+        if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            removeTree(path);
+        } else {
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(path.c_str());
+        }
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+std::wstring tempFolder() {
+    wchar_t shortPath[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, shortPath);
+    wchar_t longPath[32768] = {};
+    DWORD n = GetLongPathNameW(shortPath, longPath, 32768);
+    return withBackslash(n > 0 && n < 32768 ? longPath : shortPath);
+}
+
+std::wstring defaultWorkingRoot() { return tempFolder() + L"__Horalith.App-Setup\\"; }
+
+std::set<std::wstring> filesIn(const std::wstring& folder) {
+    std::set<std::wstring> names;
+    for (const auto& e : list(folder)) names.insert(e.cFileName);
+    return names;
+}
+
+std::set<std::wstring> workingFolders() { return filesIn(defaultWorkingRoot()); }
+
+MutexHolder::MutexHolder() : mutex_(CreateMutexW(nullptr, FALSE, kMutexName)) {
+    DWORD error = GetLastError();
+    if (!mutex_) throw ui::UiError("cannot create the setup mutex");
+    if (error == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex_);
+        throw ui::UiError("another process holds the setup mutex already");
+    }
+}
+
+MutexHolder::~MutexHolder() { CloseHandle(mutex_); }
+
+void StubTest::SetUp() {
+    std::wstring built = builtStubPath();
+    if (built.empty() || GetFileAttributesW(built.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no stub in this build";
+
+    foldersBefore_ = workingFolders();
+    folder_ = tempFolder() + L"sfx-gui-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(GetTickCount64()) + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr)) << "error " << GetLastError();
+    stub_ = folder_ + L"sfxstub.exe";
+    ASSERT_TRUE(CopyFileW(built.c_str(), stub_.c_str(), TRUE)) << "error " << GetLastError();
+}
+
+void StubTest::TearDown() {
+    if (!folder_.empty()) removeTree(folder_);
+    std::wstring root = defaultWorkingRoot();
+    for (const auto& name : newWorkingFolders()) removeTree(root + name);
+    if (list(root).empty()) RemoveDirectoryW(root.c_str());
+}
+
+ui::Process StubTest::start(const std::wstring& arguments) {
+    return ui::Process::start(stub_, arguments, folder_);
+}
+
+DWORD StubTest::dismissBoxesUntilExit(const ui::Process& p) {
+    auto deadline = std::chrono::steady_clock::now() + kExitTimeout;
+    while (p.running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw ui::UiError("the stub does not end");
+        if (auto box = ui::findMessageBox(p.id())) {
+            // Let the box finish its set-up before it is answered.
+            p.waitForExit(100ms);
+            if (IsWindow(box->window)) ui::pressButton(box->window, IDOK);
+        }
+        p.waitForExit(50ms);
+    }
+    return p.exitCode(0ms);
+}
+
+std::set<std::wstring> StubTest::newWorkingFolders() const {
+    std::set<std::wstring> added;
+    for (const auto& name : workingFolders())
+        if (!foldersBefore_.count(name)) added.insert(name);
+    return added;
+}
+
+}  // namespace sfx::gui

@@ -1,0 +1,220 @@
+// uidriver: watches a GUI program like a user sitting in front of it and
+// writes down what it shows (captions, status line, progress bar, message
+// boxes), answering every box with its first button (OK), until the program
+// ends. Used by the demo; the GUI tests use the library directly.
+//
+//   uidriver run [--screenshot FILE.bmp] [--timeout SECONDS] [--cwd DIR] EXE [ARGS...]
+//   uidriver attach [--screenshot FILE.bmp] [--timeout SECONDS] PID
+//
+// The exit code is the program's own, or 2 when the driver failed.
+#include "ui_driver.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace sfx::ui;
+
+namespace {
+
+constexpr int kIdStatus = 101;
+constexpr int kIdBar = 102;
+constexpr wchar_t kMainClass[] = L"TFrmMain";
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, nullptr);
+    return out;
+}
+
+// Box texts span lines; the trace keeps one event per line.
+std::string oneLine(const std::wstring& text) {
+    std::string out;
+    for (char c : utf8(text)) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+class Trace {
+public:
+    void event(const std::string& what) {
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        std::printf("[%6.2fs] %s\n", seconds, what.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+struct Options {
+    std::wstring screenshot;
+    std::wstring cwd;
+    int timeoutSeconds = 180;
+    std::vector<std::wstring> rest;
+};
+
+// Only the screen area covered by the program's windows: the rest of an
+// Xvfb screen is plain black.
+std::optional<Picture> pictureOf(const Process& p) {
+    auto windows = topLevelWindows(p.id(), WindowQuery{});
+    RECT all{};
+    for (HWND w : windows) {
+        RECT r{};
+        if (GetWindowRect(w, &r)) UnionRect(&all, &all, &r);
+    }
+    if (IsRectEmpty(&all)) return std::nullopt;
+    return captureScreen(all);
+}
+
+int watch(const Process& p, const Options& o) {
+    Trace trace;
+    trace.event("started, pid " + std::to_string(p.id()));
+    std::wstring caption, status;
+    std::optional<BarState> bar;
+    int barTenth = -1;
+    bool mainSeen = false;
+    std::set<HWND> answered;
+    std::optional<Picture> lastPicture;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeoutSeconds);
+
+    while (p.running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            trace.event("timed out; ending the program");
+            p.terminate();
+            return 2;
+        }
+        bool changed = false;
+        try {
+            if (auto main = findWindow(p.id(), WindowQuery{kMainClass, std::nullopt, true})) {
+                if (!mainSeen) {
+                    mainSeen = true;
+                    SIZE s = clientSize(*main);
+                    trace.event("main window shown, client area " + std::to_string(s.cx) + "x" +
+                                std::to_string(s.cy));
+                }
+                std::wstring c = windowText(*main);
+                if (c != caption) {
+                    caption = c;
+                    changed = true;
+                    trace.event("caption: \"" + utf8(c) + "\"");
+                }
+                std::wstring st = childText(*main, kIdStatus);
+                if (st != status) {
+                    status = st;
+                    changed = true;
+                    trace.event("status: \"" + utf8(st) + "\"");
+                }
+                BarState b = progressBar(child(*main, kIdBar));
+                int range = b.maximum - b.minimum;
+                int tenth = range > 0 ? static_cast<int>(10LL * (b.position - b.minimum) / range) : 0;
+                // Every tenth of the way is enough to follow the bar.
+                if (!bar || bar->maximum != b.maximum || bar->minimum != b.minimum || tenth != barTenth) {
+                    bar = b;
+                    barTenth = tenth;
+                    changed = true;
+                    trace.event("bar: " + std::to_string(b.position) + " of " +
+                                std::to_string(b.minimum) + ".." + std::to_string(b.maximum));
+                }
+            }
+            if (auto box = findMessageBox(p.id()); box && !answered.count(box->window)) {
+                answered.insert(box->window);
+                std::string buttons;
+                for (auto& b : box->buttons) buttons += " [" + utf8(b) + "]";
+                trace.event("box \"" + utf8(box->title) + "\": \"" + oneLine(box->text) + "\"" + buttons);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it paint
+                if (auto pic = pictureOf(p)) lastPicture = std::move(pic);
+                std::wstring press = box->buttons.empty() ? L"" : box->buttons.front();
+                for (auto& b : box->buttons)
+                    if (b == L"OK") press = b;
+                if (!press.empty()) {
+                    trace.event("pressing [" + utf8(press) + "]");
+                    pressButton(box->window, press);
+                } else {
+                    closeWindow(box->window);
+                }
+                continue;
+            }
+            if (changed && mainSeen) {
+                if (auto pic = pictureOf(p)) lastPicture = std::move(pic);
+            }
+        } catch (const UiError& e) {
+            // A window that went away or a thread busy inflating: look again.
+            (void)e;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    DWORD code = p.exitCode(std::chrono::milliseconds(5000));
+    trace.event("exit code " + std::to_string(code));
+    if (!o.screenshot.empty()) {
+        if (lastPicture) {
+            lastPicture->saveBmp(o.screenshot);
+            trace.event("screenshot of the last state shown: " + utf8(o.screenshot));
+        } else {
+            trace.event("no window was shown: no screenshot");
+        }
+    }
+    return static_cast<int>(code);
+}
+
+int usage() {
+    std::fputs(
+        "usage: uidriver run [--screenshot FILE.bmp] [--timeout SECONDS] [--cwd DIR] EXE [ARGS...]\n"
+        "       uidriver attach [--screenshot FILE.bmp] [--timeout SECONDS] PID\n",
+        stderr);
+    return 2;
+}
+
+std::wstring quoted(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+    return L"\"" + arg + L"\"";
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    if (argc < 2) return usage();
+    std::wstring command = argv[1];
+    Options o;
+    int i = 2;
+    for (; i < argc; ++i) {
+        std::wstring a = argv[i];
+        if (a == L"--screenshot" && i + 1 < argc) o.screenshot = argv[++i];
+        else if (a == L"--cwd" && i + 1 < argc) o.cwd = argv[++i];
+        else if (a == L"--timeout" && i + 1 < argc) o.timeoutSeconds = _wtoi(argv[++i]);
+        else break;
+    }
+    for (; i < argc; ++i) o.rest.push_back(argv[i]);
+    try {
+        if (command == L"run" && !o.rest.empty()) {
+            std::wstring args;
+            for (std::size_t k = 1; k < o.rest.size(); ++k) args += (k > 1 ? L" " : L"") + quoted(o.rest[k]);
+            Process p = Process::start(o.rest[0], args, o.cwd);
+            ProcessGuard guard(p);
+            return watch(p, o);
+        }
+        if (command == L"attach" && o.rest.size() == 1) {
+            Process p = Process::attach(static_cast<DWORD>(_wtoi(o.rest[0].c_str())));
+            return watch(p, o);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "uidriver: %s\n", e.what());
+        return 2;
+    }
+    return usage();
+}
