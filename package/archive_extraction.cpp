@@ -1,0 +1,79 @@
+#include "package/archive_extraction.h"
+
+#include "package/entry_status_text.h"
+#include "package/zip_end_record.h"
+#include "package/zip_reader.h"
+
+namespace sfx {
+
+const char16_t kArchiveMissingLead[] =
+    u"Das im Setup-Paket normalerweise enthaltene ZIP-Archiv ist nicht vorhanden.\nDie Datei ";
+const char16_t kVirusScannerHint[] =
+    u"Eventuell treibt hier ein übereifriger Virenkiller sein Unwesen (bitte deaktivieren), "
+    u"oder die herunter geladene Installationsdatei ist defekt.";
+const char16_t kArchiveInvalidText[] =
+    u"Das im Setup-Paket enthaltene ZIP-Archiv ist ungültig.\n"
+    u"Eventuell treibt hier ein übereifriger Virenkiller sein Unwesen (bitte deaktivieren), "
+    u"oder die herunter geladene Installationsdatei ist defekt.";
+
+namespace {
+
+constexpr int kPauseBeforeEntryMs = 10;
+
+void unpackAll(ZipReader& reader, ExtractionHost& host) {
+    host.setProgressPosition(0);
+    host.setProgressMaximum(static_cast<std::int64_t>(reader.entryCount()));
+    const std::vector<std::u16string> names = reader.entryNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        host.setProgressPosition(static_cast<std::int64_t>(i) + 1);
+        host.setStatus(EntryStatusText(names[i]));
+        host.processMessages();
+        host.pause(kPauseBeforeEntryMs);
+        reader.extract(names[i], host.workingFolder());
+    }
+    reader.close();
+}
+
+// The archive is only an intermediate file, except a developer's own
+// local archive, which must survive the run.
+void cleanUp(FileSystem& fileSystem, ZipReader& reader, const std::u16string& zipPath,
+             ExtractionHost& host) {
+    reader.close();
+    if (!host.isDeveloperMachine()) fileSystem.deleteFile(zipPath);
+}
+
+}  // namespace
+
+std::u16string ArchiveMissingText(const std::u16string& zipPath) {
+    return kArchiveMissingLead + zipPath + u" fehlt." + u"\n" + kVirusScannerHint;
+}
+
+ExtractionOutcome ExtractArchive(FileSystem& fileSystem, const NameDecoder& decodeName,
+                                 const std::u16string& zipPath, ExtractionHost& host) {
+    ZipReader reader(fileSystem, decodeName);
+    if (!fileSystem.fileExists(zipPath)) {
+        host.showMessage(ArchiveMissingText(zipPath));
+        return ExtractionOutcome::ArchiveMissing;
+    }
+    if (!IsValidZipFile(fileSystem, zipPath)) {
+        host.showMessage(kArchiveInvalidText);
+        return ExtractionOutcome::ArchiveInvalid;
+    }
+    host.terminateProductPrograms();
+    reader.open(zipPath);
+    try {
+        unpackAll(reader, host);
+    } catch (...) {
+        // The entry's error is what the user must see; a second failure in
+        // the cleanup must not replace it.
+        try {
+            cleanUp(fileSystem, reader, zipPath, host);
+        } catch (...) {
+        }
+        throw;
+    }
+    cleanUp(fileSystem, reader, zipPath, host);
+    return ExtractionOutcome::Done;
+}
+
+}  // namespace sfx

@@ -1,0 +1,35 @@
+// Decoding one entry's data (stored or deflated) into an output stream in
+// chunks of at most 1 MiB, with its CRC-32 checked before the last chunk
+// goes out. Memory stays fixed whatever sizes the headers claim.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "package/raw_inflater.h"
+#include "package/stream.h"
+#include "package/zip_entry.h"
+
+namespace sfx {
+
+inline constexpr std::size_t kEntryChunkSize = 1024 * 1024;
+
+class EntryDataDecoder {
+public:
+    // Reads from the archive's current position, at most the entry's
+    // compressed size, and writes exactly its size to `out`. Raises
+    // StreamReadError when the data ends first, ZlibError for damaged
+    // deflate data, ZipError "Fehler beim Lesen der Zip-Datei" when the
+    // CRC-32 does not match.
+    void decode(Stream& archive, const ZipEntry& entry, Stream& out);
+
+private:
+    class Source;
+    void allocate();
+
+    RawInflater inflater_;
+    std::vector<unsigned char> chunk_;
+    std::vector<unsigned char> input_;
+};
+
+}  // namespace sfx

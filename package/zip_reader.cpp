@@ -1,0 +1,173 @@
+#include "package/zip_reader.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <span>
+
+#include "package/errors.h"
+#include "package/dos_time.h"
+#include "package/text.h"
+#include "package/zip_central_directory.h"
+#include "package/zip_extra_field.h"
+#include "package/zip_method_name.h"
+#include "package/zip_output_name.h"
+
+namespace sfx {
+
+namespace {
+
+constexpr std::uint32_t kAppliedAttributes = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+
+// The Info-ZIP Unicode Path block: version 1, CRC-32 of the header's raw
+// name, then the name in UTF-8. A stale block (the raw name was changed by
+// a tool that did not know the block) no longer matches and is ignored.
+std::optional<std::u16string> unicodePathName(std::span<const unsigned char> extra,
+                                              std::span<const unsigned char> rawName) {
+    const auto block = zip::FindExtraField(extra, zip::kExtraUnicodePath);
+    if (!block || block->size() < 5 || (*block)[0] != 1) return std::nullopt;
+    const uLong rawCrc = crc32(crc32(0, nullptr, 0), rawName.data(), static_cast<uInt>(rawName.size()));
+    if (zip::load32(block->data() + 1) != rawCrc) return std::nullopt;
+    const auto utf8 = block->subspan(5);
+    return utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+}
+
+std::u16string parentFolder(const std::u16string& path) {
+    const std::size_t cut = path.find_last_of(u'\\');
+    return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
+}
+
+void dropTrailingBackslashes(std::u16string& path) {
+    while (!path.empty() && path.back() == u'\\') path.pop_back();
+}
+
+}  // namespace
+
+ZipReader::ZipReader(FileSystem& fileSystem, NameDecoder decodeName)
+    : fileSystem_(fileSystem), decodeName_(std::move(decodeName)) {}
+
+ZipReader::~ZipReader() = default;
+
+void ZipReader::open(const std::u16string& path) {
+    close();
+    std::unique_ptr<Stream> file = fileSystem_.openRead(path);
+    std::vector<ZipEntry> entries = ReadCentralDirectory(*file, decodeName_);
+    std::unordered_map<std::u16string, std::size_t> byName;
+    byName.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) byName.emplace(upperAscii(entries[i].name), i);
+    fileSize_ = static_cast<std::uint64_t>(file->size());
+    file_ = std::move(file);
+    entries_ = std::move(entries);
+    byName_ = std::move(byName);
+}
+
+void ZipReader::close() {
+    file_.reset();
+    entries_.clear();
+    byName_.clear();
+    knownFolders_.clear();
+    fileSize_ = 0;
+}
+
+std::vector<std::u16string> ZipReader::entryNames() const {
+    std::vector<std::u16string> names;
+    names.reserve(entries_.size());
+    for (const auto& e : entries_) names.push_back(e.name);
+    return names;
+}
+
+void ZipReader::extract(std::u16string_view name, const std::u16string& folder) {
+    const auto found = byName_.find(upperAscii(name));
+    if (found == byName_.end()) throw ZipError(kEntryNotFoundText);
+    extractEntry(found->second, folder);
+}
+
+std::u16string ZipReader::outputNameFromLocalHeader(const ZipEntry& entry, std::uint64_t& dataOffset) {
+    std::array<unsigned char, zip::kLocalHeaderSize> h;
+    std::vector<unsigned char> nameAndExtra;
+    try {
+        if (fileSize_ < h.size() || entry.localHeaderOffset > fileSize_ - h.size()) {
+            throw ZipError(kZipReadErrorText);
+        }
+        file_->seek(static_cast<std::int64_t>(entry.localHeaderOffset), SeekOrigin::Begin);
+        file_->readExact(h.data(), h.size());
+        if (zip::load32(h.data()) != zip::kLocalHeaderSignature) throw ZipError(kBadLocalSignatureText);
+        if (entry.method != zip::kMethodStored && entry.method != zip::kMethodDeflated) {
+            throw ZipError(kUnsupportedMethodText + ZipMethodName(entry.method));
+        }
+        const std::size_t nameLength = zip::load16(&h[zip::local::kNameLength]);
+        const std::size_t extraLength = zip::load16(&h[zip::local::kExtraLength]);
+        nameAndExtra.resize(nameLength + extraLength);
+        file_->readExact(nameAndExtra.data(), nameAndExtra.size());
+        dataOffset = entry.localHeaderOffset + h.size() + nameAndExtra.size();
+        const std::span<const unsigned char> all(nameAndExtra);
+        if (auto unicode = unicodePathName(all.subspan(nameLength), all.first(nameLength))) {
+            return std::move(*unicode);
+        }
+        return entry.name;
+    } catch (const ZipError&) {
+        throw;
+    } catch (const Error&) {
+        throw ZipError(kZipReadErrorText);
+    }
+}
+
+void ZipReader::ensureFolder(const std::u16string& path) {
+    std::u16string folder = path;
+    dropTrailingBackslashes(folder);
+    std::vector<std::u16string> missing;
+    while (!folder.empty() && !knownFolders_.contains(folder)) {
+        if (fileSystem_.folderExists(folder)) {
+            knownFolders_.insert(folder);
+            break;
+        }
+        missing.push_back(folder);
+        folder = parentFolder(folder);
+        dropTrailingBackslashes(folder);
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        // A level that cannot be made shows up as the creation error of the
+        // file below it; a folder entry is left as the system left it.
+        if (!fileSystem_.createFolder(*level)) return;
+        knownFolders_.insert(*level);
+    }
+}
+
+void ZipReader::finishTimesAndAttributes(const ZipEntry& entry, const std::u16string& path) {
+    if (const auto local = DosToLocalTime(entry.dosDate, entry.dosTime)) {
+        fileSystem_.setFileTimes(path, *local);
+    }
+    if (entry.madeOnMsDos()) fileSystem_.setAttributes(path, entry.dosAttributes() & kAppliedAttributes);
+}
+
+void ZipReader::extractEntry(std::size_t index, const std::u16string& folder) {
+    if (!file_) throw ZipError(kZipReadErrorText);
+    const ZipEntry& entry = entries_.at(index);
+    std::uint64_t dataOffset = 0;
+    const std::u16string outputName = outputNameFromLocalHeader(entry, dataOffset);
+    const std::u16string path = EntryOutputPath(folder, outputName);
+    // No password can be given, so there is nothing to try: refuse before
+    // an existing file of that name is truncated.
+    if (entry.encrypted()) throw ZipError(kEncryptedEntryText);
+
+    ensureFolder(parentFolder(path));
+    if (path.empty() || path.back() == u'\\') return;
+    if ((entry.dosAttributes() & kAttrFolder) != 0) {
+        ensureFolder(path);
+        if (fileSystem_.folderExists(path)) finishTimesAndAttributes(entry, path);
+        return;
+    }
+
+    {
+        const std::unique_ptr<Stream> out = fileSystem_.createFile(path);
+        try {
+            file_->seek(static_cast<std::int64_t>(dataOffset), SeekOrigin::Begin);
+        } catch (const Error&) {
+            throw ZipError(kZipReadErrorText);
+        }
+        decoder_.decode(*file_, entry, *out);
+    }
+    if (fileSystem_.fileExists(path)) finishTimesAndAttributes(entry, path);
+}
+
+}  // namespace sfx

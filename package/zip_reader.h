@@ -1,0 +1,74 @@
+// Reads a ZIP archive from a file and extracts its entries one by one into
+// a folder. The archive is untrusted: every size and offset is checked
+// against the file, memory stays bounded, and no entry lands outside the
+// folder it is extracted into.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "package/file_system.h"
+#include "package/name_decoder.h"
+#include "package/stream.h"
+#include "package/zip_entry.h"
+#include "package/zip_entry_data.h"
+
+namespace sfx {
+
+inline constexpr char kEntryNotFoundText[] = "Die angegebene Datei wurde nicht gefunden";
+inline constexpr char kBadLocalSignatureText[] = "Ungültige Signatur des lokalen Zip-Headers";
+inline constexpr char kUnsupportedMethodText[] =
+    "Unterstützung für Dekomprimierungsmethode nicht registriert: ";
+inline constexpr char kEncryptedEntryText[] = "Falsches Passwort oder beschädigte Datei";
+
+class ZipReader {
+public:
+    // Names without the UTF-8 flag are decoded with `decodeName` (code page
+    // 437 when it is empty).
+    ZipReader(FileSystem& fileSystem, NameDecoder decodeName);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // Opens for reading (others may read, not write) and reads the central
+    // directory. Raises FileOpenError or ZipError.
+    void open(const std::u16string& path);
+    // Releases the file; the entries are forgotten. Safe to call twice.
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+
+    std::size_t entryCount() const { return entries_.size(); }
+    const ZipEntry& entry(std::size_t index) const { return entries_.at(index); }
+    // In central-directory order, "/" separators kept.
+    std::vector<std::u16string> entryNames() const;
+
+    // Extracts the first entry whose name equals `name` ignoring ASCII case
+    // into `folder`, creating the folders on its way. A file that fails
+    // while its data is written stays as far as it got.
+    void extract(std::u16string_view name, const std::u16string& folder);
+    void extractEntry(std::size_t index, const std::u16string& folder);
+
+private:
+    std::u16string outputNameFromLocalHeader(const ZipEntry& entry, std::uint64_t& dataOffset);
+    void ensureFolder(const std::u16string& path);
+    void finishTimesAndAttributes(const ZipEntry& entry, const std::u16string& path);
+
+    FileSystem& fileSystem_;
+    NameDecoder decodeName_;
+    std::unique_ptr<Stream> file_;
+    std::uint64_t fileSize_ = 0;
+    std::vector<ZipEntry> entries_;
+    // Upper-cased name -> first entry with it.
+    std::unordered_map<std::u16string, std::size_t> byName_;
+    // Folders seen to exist during this session: deep working folders would
+    // otherwise cost a look-up per level for every entry.
+    std::unordered_set<std::u16string> knownFolders_;
+    EntryDataDecoder decoder_;
+};
+
+}  // namespace sfx
