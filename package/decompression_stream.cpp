@@ -11,7 +11,7 @@ namespace sfx {
 DecompressionStream::DecompressionStream(Stream& source)
     : source_(source),
       inflater_(std::make_unique<ZlibInflater>(15)),
-      input_(std::make_unique<unsigned char[]>(kInputBufferSize)) {}
+      input_(std::make_unique_for_overwrite<unsigned char[]>(kInputBufferSize)) {}
 
 DecompressionStream::~DecompressionStream() = default;
 

@@ -14,7 +14,7 @@ class ChunkCopier {
 public:
     ChunkCopier(Stream& dest, Stream& source, std::size_t bufferSize)
         : dest_(dest), source_(source), bufferSize_(bufferSize),
-          buffer_(std::make_unique<unsigned char[]>(bufferSize)),
+          buffer_(std::make_unique_for_overwrite<unsigned char[]>(bufferSize)),
           start_(dest.position()), reached_(start_) {}
 
     std::int64_t copyExactly(std::int64_t count) {
