@@ -1,1 +1,163 @@
-int main() { return 0; }
+// sfxpack: builds the self-extracting installer from the setup stub and a
+// payload, and looks into or unpacks finished installers.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "package/errors.h"
+#include "tools/sfxpack/extract_command.h"
+#include "tools/sfxpack/inspect_command.h"
+#include "tools/sfxpack/pack_command.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr char kHelp[] =
+    "usage:\n"
+    "  sfxpack pack --stub STUB.exe (--dir FOLDER | --zip ARCHIVE.zip) -o OUT.exe\n"
+    "               [--deflate-entries] [--name TEXT] [--quiet]\n"
+    "  sfxpack inspect [--quiet] INSTALLER.exe\n"
+    "  sfxpack extract [--pause] (INSTALLER.exe | ARCHIVE.zip) FOLDER\n"
+    "  sfxpack --help | --version\n"
+    "\n"
+    "pack     writes the folder's files (sorted, stored; --deflate-entries compresses\n"
+    "         each entry) or the given archive as one zlib stream into a copy of the\n"
+    "         stub, as resources SFXREC and SFXDATA. --name sets the header's name\n"
+    "         (default \"horalith\", at most 131 UTF-16 units). Time stamps come from\n"
+    "         the files, or all from SOURCE_DATE_EPOCH (UTC) when it is set, so the\n"
+    "         same inputs give the same installer byte for byte. Sign after packing.\n"
+    "inspect  lists the header, resources and entries and verifies every checksum.\n"
+    "extract  unpacks an installer (or an archive, which is kept) with the stub's own\n"
+    "         code; --pause keeps its 10 ms wait per entry.\n"
+    "\n"
+    "exit codes: 0 ok, 1 refused or failed (inspect: the installer would fail),\n"
+    "            2 usage error\n";
+
+struct UsageError {
+    std::string text;
+};
+
+class Arguments {
+public:
+    Arguments(int argc, char** argv) : items_(argv + 2, argv + argc) {}
+
+    bool flag(std::string_view name) {
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (*it == name) {
+                items_.erase(it);
+                return true;
+            }
+        return false;
+    }
+
+    std::optional<std::string> value(std::string_view name) {
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (*it == name) {
+                if (it + 1 == items_.end()) throw UsageError{std::string(name) + " needs a value"};
+                std::string v = *(it + 1);
+                items_.erase(it, it + 2);
+                if (value(name)) throw UsageError{std::string(name) + " given twice"};
+                return v;
+            }
+        return std::nullopt;
+    }
+
+    // What is left must be exactly `count` operands.
+    std::vector<std::string> operands(std::size_t count) {
+        for (const std::string& s : items_)
+            if (s.size() > 1 && s[0] == '-') throw UsageError{"unknown option " + s};
+        if (items_.size() != count) throw UsageError{"wrong number of arguments"};
+        return items_;
+    }
+
+private:
+    std::vector<std::string> items_;
+};
+
+std::optional<std::int64_t> sourceDateEpoch() {
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (!text || !*text) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != 0 || errno != 0 || value < 0) throw sfx::Error("SOURCE_DATE_EPOCH is not a number of seconds");
+    return value;
+}
+
+int pack(Arguments& args) {
+    sfxpack::PackOptions o;
+    o.deflateEntries = args.flag("--deflate-entries");
+    o.quiet = args.flag("--quiet");
+    const auto stub = args.value("--stub");
+    const auto dir = args.value("--dir");
+    const auto zip = args.value("--zip");
+    auto out = args.value("-o");
+    if (!out) out = args.value("--output");
+    if (const auto name = args.value("--name")) o.name = *name;
+    args.operands(0);
+    if (!stub || !out) throw UsageError{"pack needs --stub and -o"};
+    if (dir.has_value() == zip.has_value()) throw UsageError{"pack needs either --dir or --zip"};
+    if (zip && o.deflateEntries) throw UsageError{"--deflate-entries applies to --dir only"};
+    o.stub = *stub;
+    o.output = *out;
+    if (dir) o.folder = *dir;
+    if (zip) o.archive = *zip;
+    o.sourceDateEpoch = sourceDateEpoch();
+    sfxpack::RunPack(o);
+    return kExitOk;
+}
+
+int run(int argc, char** argv) {
+    if (argc < 2) throw UsageError{"no command given"};
+    const std::string_view command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kHelp, stdout);
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::printf("sfxpack %s\n", SFXPACK_VERSION);
+        return kExitOk;
+    }
+    Arguments args(argc, argv);
+    if (args.flag("--help")) {
+        std::fputs(kHelp, stdout);
+        return kExitOk;
+    }
+    if (command == "pack") return pack(args);
+    if (command == "inspect") {
+        const bool quiet = args.flag("--quiet");
+        return sfxpack::RunInspect(args.operands(1)[0], quiet);
+    }
+    if (command == "extract") {
+        sfxpack::ExtractOptions o;
+        o.pause = args.flag("--pause");
+        const auto operands = args.operands(2);
+        o.input = operands[0];
+        o.folder = operands[1];
+        return sfxpack::RunExtract(o);
+    }
+    throw UsageError{"unknown command " + std::string(command)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "sfxpack: %s\n\n%s", e.text.c_str(), kHelp);
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sfxpack: error: %s\n", e.what());
+        return kExitFailed;
+    }
+}

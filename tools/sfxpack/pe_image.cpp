@@ -25,7 +25,7 @@ void readAt(sfx::Stream& file, std::uint64_t offset, void* buffer, std::size_t c
 
 }  // namespace
 
-PeImage PeImage::read(sfx::Stream& file) {
+PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
     PeImage image;
     image.fileSize = static_cast<std::uint64_t>(file.size());
 
@@ -78,7 +78,7 @@ PeImage PeImage::read(sfx::Stream& file) {
         const unsigned char* d = image.headers.data() + image.optionalHeader + 96 + 8 * i;
         image.directories.push_back({le32(d), le32(d + 4)});
     }
-    if (image.directories.size() > kSecurityDirectory &&
+    if (purpose == Purpose::Rewrite && image.directories.size() > kSecurityDirectory &&
         (image.directories[kSecurityDirectory].rva != 0 || image.directories[kSecurityDirectory].size != 0))
         throw PeError(
             "the stub carries an Authenticode signature; pack the unsigned stub and sign after packing");
@@ -129,7 +129,7 @@ PeImage PeImage::read(sfx::Stream& file) {
         for (unsigned char b : gap) zero = zero && b == 0;
         if (!zero || !image.symbols) overlay = trailerStart - image.endOfSectionData;
     }
-    if (overlay != 0)
+    if (overlay != 0 && purpose == Purpose::Rewrite)
         throw PeError("the stub has " + std::to_string(overlay) +
                       " bytes of data after its last section (an overlay); refusing to rewrite it");
     return image;

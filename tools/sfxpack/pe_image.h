@@ -48,9 +48,11 @@ public:
     static constexpr std::size_t kResourceDirectory = 2;
     static constexpr std::size_t kSecurityDirectory = 4;
 
-    // Reads and checks the image. Signed images and images with data after
-    // their sections (other than the COFF symbol table) are refused.
-    static PeImage read(sfx::Stream& file);
+    // Reads and checks the image. For rewriting, signed images and images
+    // with data after their sections (other than the COFF symbol table) are
+    // refused; reading only (inspect, extract) accepts them.
+    enum class Purpose { Rewrite, ReadOnly };
+    static PeImage read(sfx::Stream& file, Purpose purpose = Purpose::Rewrite);
 
     // The bytes from 0 to SizeOfHeaders.
     std::vector<unsigned char> headers;

@@ -1,0 +1,69 @@
+#include "tools/sfxpack/extract_command.h"
+
+#include <cstdio>
+
+#include "package/archive_extraction.h"
+#include "package/cp437.h"
+#include "package/errors.h"
+#include "package/package_inflation.h"
+#include "package/posix/posix_file_system.h"
+#include "package/text.h"
+#include "tools/sfxpack/console_host.h"
+#include "tools/sfxpack/pe_package_source.h"
+
+namespace sfxpack {
+namespace fs = std::filesystem;
+namespace {
+
+// The package code speaks Windows paths; the POSIX file system maps "\" back.
+std::u16string windowsForm(const fs::path& p) {
+    std::u16string text = sfx::utf8ToUtf16(p.string());
+    for (char16_t& c : text)
+        if (c == u'/') c = u'\\';
+    return text;
+}
+
+bool isZipName(const fs::path& p) {
+    return sfx::equalsIgnoreAsciiCase(sfx::utf8ToUtf16(p.extension().string()), u".zip");
+}
+
+}  // namespace
+
+int RunExtract(const ExtractOptions& o) {
+    fs::create_directories(o.folder);
+    const std::u16string folder = sfx::withTrailingBackslash(windowsForm(fs::absolute(o.folder)));
+    const bool givenArchive = isZipName(o.input);
+    ConsoleHost host(folder, o.pause, givenArchive);
+    sfx::PosixFileSystem fileSystem;
+
+    std::u16string zipPath;
+    bool inflationFailed = false;
+    if (givenArchive) {
+        zipPath = windowsForm(fs::absolute(o.input));
+    } else {
+        PePackageSource source(o.input);
+        if (const char* missing = sfx::MissingPackageMessage(source)) {
+            std::fprintf(stderr, "Warning: %s\n", missing);
+            return 1;
+        }
+        // As in the stub: an inflation error is shown, and the archive
+        // checks that follow report what it left behind.
+        try {
+            sfx::InflatePackage(source, windowsForm(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
+        } catch (const sfx::Error& e) {
+            std::fprintf(stderr, "Error: %s\n", e.what());
+            inflationFailed = true;
+        }
+    }
+
+    try {
+        const sfx::ExtractionOutcome outcome = sfx::ExtractArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
+        if (outcome != sfx::ExtractionOutcome::Done) return 1;
+    } catch (const sfx::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return inflationFailed ? 1 : 0;
+}
+
+}  // namespace sfxpack

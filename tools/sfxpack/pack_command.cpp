@@ -1,0 +1,152 @@
+#include "tools/sfxpack/pack_command.h"
+
+#include <cstdio>
+
+#include "package/cp437.h"
+#include "package/sfx_header.h"
+#include "package/text.h"
+#include "package/zip_writer.h"
+#include "tools/sfxpack/entry_names.h"
+#include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/package_compressor.h"
+#include "tools/sfxpack/pe_image.h"
+#include "tools/sfxpack/pe_writer.h"
+#include "tools/sfxpack/payload_folder.h"
+#include "tools/sfxpack/progress_bar.h"
+#include "tools/sfxpack/temp_file.h"
+#include "tools/sfxpack/temp_stream.h"
+#include "tools/sfxpack/terminal.h"
+#include "tools/sfxpack/zip_check.h"
+
+namespace sfxpack {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t kMaxNameUnits = sfx::kSfxHeaderNameUnits - 1;  // keeps one zero unit
+
+void warnWithoutInnerSetup(const std::vector<std::string>& names) {
+    if (!HasInnerSetup(names))
+        std::fprintf(stderr,
+                     "sfxpack: warning: no \"%s\" at the root of the package; the installer will unpack "
+                     "but find no setup to start\n",
+                     kInnerSetupName);
+}
+
+void checkNames(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (auto why = CheckEntryName(name)) throw sfx::Error("refused name \"" + name + "\": " + *why);
+    if (auto clash = FindNameClash(names))
+        throw sfx::Error("refused names \"" + clash->first + "\" and \"" + clash->second +
+                         "\": they differ only in letter case (or a file stands where a folder is), "
+                         "and the installer looks names up without regard to case");
+}
+
+// Writes the archive of a folder into the compressor.
+void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, PackageCompressor& sink) {
+    const std::vector<PayloadEntry> entries = CollectPayloadFolder(*o.folder, o.sourceDateEpoch);
+    std::vector<std::string> names;
+    std::uint64_t total = 0;
+    for (const PayloadEntry& e : entries) {
+        names.push_back(e.name);
+        total += e.size;
+    }
+    if (entries.size() > sfx::kMaxEntryCount)
+        throw sfx::Error("the folder has " + std::to_string(entries.size()) +
+                         " entries; a package holds at most 65,534");
+    if (total > sfx::kMaxArchiveSize) throw sfx::Error("the folder holds 2 GiB or more; a package must stay below");
+    checkNames(names);
+    warnWithoutInnerSetup(names);
+
+    ProgressBar bar(!o.quiet && StderrIsTerminal(), "packing", total);
+    sfx::ZipWriter writer(
+        sink, [&] { return std::make_unique<TempStream>(scratchFolder); },
+        [&](std::uint64_t n) { bar.advance(n); });
+    const sfx::ZipMethod method = o.deflateEntries ? sfx::ZipMethod::Deflated : sfx::ZipMethod::Stored;
+    for (const PayloadEntry& e : entries) {
+        if (e.folder) {
+            writer.addFolder(e.name, e.time);
+        } else {
+            auto file = FileStream::openRead(e.source);
+            writer.addFile(e.name, e.time, *file, method);
+        }
+    }
+    writer.finish();
+    bar.finish();
+}
+
+// Checks a given archive and copies it byte for byte into the compressor.
+void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
+    auto archive = FileStream::openRead(*o.archive);
+    {
+        ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking", static_cast<std::uint64_t>(archive->size()));
+        const ZipCheckResult check =
+            CheckZipArchive(*archive, {true, sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
+        if (!check.problems.empty()) {
+            std::string text = "the archive is not a valid package archive:";
+            for (const std::string& p : check.problems) text += "\n  " + p;
+            throw sfx::Error(text);
+        }
+        bar.finish();
+        std::vector<std::string> names;
+        for (const CheckedEntry& e : check.entries) names.push_back(e.unicodePath.value_or(e.name));
+        warnWithoutInnerSetup(names);
+    }
+    archive->seek(0, sfx::SeekOrigin::Begin);
+    ProgressBar bar(!o.quiet && StderrIsTerminal(), "compressing", static_cast<std::uint64_t>(archive->size()));
+    std::vector<unsigned char> buffer(1 << 20);
+    for (;;) {
+        const std::size_t got = archive->read(buffer.data(), buffer.size());
+        if (got == 0) break;
+        sink.writeExact(buffer.data(), got);
+        bar.advance(got);
+    }
+    bar.finish();
+}
+
+}  // namespace
+
+void RunPack(const PackOptions& o) {
+    const std::u16string name = sfx::utf8ToUtf16(o.name);
+    if (name.size() > kMaxNameUnits) throw sfx::Error("--name is longer than 131 UTF-16 units");
+
+    // Everything about the stub is checked before the payload is touched.
+    auto stub = FileStream::openRead(o.stub);
+    const PeImage image = PeImage::read(*stub);
+    PlanResourcePlacement(image);
+    ResourceTree tree = ResourceTree::read(image, *stub);
+
+    const fs::path outFolder = fs::absolute(o.output).parent_path();
+    TempFile compressed(outFolder);
+    PackageCompressor sink(compressed.stream());
+    if (o.folder) writeFolderArchive(o, outFolder, sink);
+    else writeGivenArchive(o, sink);
+    sink.finish();
+    const std::uint64_t archiveSize = sink.archiveBytes();
+    if (archiveSize > sfx::kMaxArchiveSize) throw sfx::Error("the archive is 2 GiB or larger");
+
+    const sfx::SfxHeaderBytes header =
+        sfx::EncodeSfxHeader(sfx::MakeSfxHeader(static_cast<std::int32_t>(archiveSize), name));
+    ResourceData headerData;
+    headerData.size = header.size();
+    headerData.bytes.assign(header.begin(), header.end());
+    tree.put(sfx::kRtRcData, sfx::kHeaderResourceName, sfx::kPackageLanguage, std::move(headerData));
+    ResourceData packageData;
+    packageData.size = sink.compressedBytes();
+    packageData.stream = &compressed.stream();
+    tree.put(sfx::kRtRcData, sfx::kDataResourceName, sfx::kPackageLanguage, std::move(packageData));
+
+    TempFile installer(outFolder);
+    {
+        ProgressBar bar(!o.quiet && StderrIsTerminal(), "writing", sink.compressedBytes());
+        WritePackedImage(image, *stub, tree, installer.stream(), [&](std::uint64_t n) { bar.advance(n); });
+        bar.finish();
+    }
+    MarkExecutable(installer.path().string().c_str());
+    installer.commit(o.output);
+    if (!o.quiet)
+        std::fprintf(stderr, "sfxpack: %s: archive %llu bytes, compressed %llu bytes\n", o.output.string().c_str(),
+                     static_cast<unsigned long long>(archiveSize),
+                     static_cast<unsigned long long>(sink.compressedBytes()));
+}
+
+}  // namespace sfxpack

@@ -1,0 +1,25 @@
+// `sfxpack pack`: the installer from the stub and a folder or an archive.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sfxpack {
+
+struct PackOptions {
+    std::filesystem::path stub;
+    std::optional<std::filesystem::path> folder;
+    std::optional<std::filesystem::path> archive;
+    std::filesystem::path output;
+    bool deflateEntries = false;
+    bool quiet = false;
+    std::string name = "horalith";
+    std::optional<std::int64_t> sourceDateEpoch;
+};
+
+// Writes the installer or raises sfx::Error with the reason; never leaves
+// a partial output or a temporary file behind.
+void RunPack(const PackOptions& options);
+
+}  // namespace sfxpack

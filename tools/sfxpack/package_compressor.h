@@ -1,0 +1,30 @@
+// The sink the archive is written into: it compresses everything into one
+// zlib stream (level 9, 15 window bits, header 78 DA) in the target, so the
+// uncompressed archive never lies on disk or in memory as a whole.
+#pragma once
+
+#include <cstdint>
+
+#include "package/deflate_encoder.h"
+#include "package/stream.h"
+
+namespace sfxpack {
+
+class PackageCompressor final : public sfx::Stream {
+public:
+    explicit PackageCompressor(sfx::Stream& target);
+
+    std::size_t read(void* buffer, std::size_t count) override;
+    std::size_t write(const void* buffer, std::size_t count) override;
+    // Only the position query: the number of archive bytes taken in.
+    std::int64_t seek(std::int64_t offset, sfx::SeekOrigin origin) override;
+
+    void finish() { encoder_.finish(); }
+    std::uint64_t archiveBytes() const { return encoder_.bytesIn(); }
+    std::uint64_t compressedBytes() const { return encoder_.bytesOut(); }
+
+private:
+    sfx::DeflateEncoder encoder_;
+};
+
+}  // namespace sfxpack

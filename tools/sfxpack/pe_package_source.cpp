@@ -1,0 +1,31 @@
+#include "tools/sfxpack/pe_package_source.h"
+
+#include "package/sfx_header.h"
+#include "tools/sfxpack/range_stream.h"
+
+namespace sfxpack {
+
+PePackageSource::PePackageSource(const std::filesystem::path& exe) : file_(FileStream::openRead(exe)) {
+    const PeImage image = PeImage::read(*file_, PeImage::Purpose::ReadOnly);
+    tree_ = ResourceTree::read(image, *file_);
+}
+
+const ResourceLanguage* PePackageSource::resource(std::u16string_view name) const {
+    const ResourceName* found = tree_.find(sfx::kRtRcData, name);
+    if (!found || found->languages.empty()) return nullptr;
+    return &found->languages.front();
+}
+
+std::optional<std::uint64_t> PePackageSource::resourceSize(std::u16string_view name) {
+    const ResourceLanguage* r = resource(name);
+    if (!r) return std::nullopt;
+    return r->data.size;
+}
+
+std::unique_ptr<sfx::Stream> PePackageSource::openResource(std::u16string_view name) {
+    const ResourceLanguage* r = resource(name);
+    if (!r) throw sfx::Error("resource not found");
+    return std::make_unique<RangeStream>(*file_, *r->data.fileOffset, r->data.size);
+}
+
+}  // namespace sfxpack

@@ -1,0 +1,12 @@
+#include "tools/sfxpack/terminal.h"
+
+#include <io.h>
+#include <stdio.h>
+
+namespace sfxpack {
+
+bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+void MarkExecutable(const char*) {}
+
+}  // namespace sfxpack
