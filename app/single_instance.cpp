@@ -4,10 +4,12 @@
 
 namespace sfx {
 
-bool IsSetupRunning() {
+bool IsSetupRunning() { return IsMutexAlreadyCreated(kSetupMutexName); }
+
+bool IsMutexAlreadyCreated(const wchar_t* name) {
     // Cleared first: a fresh creation need not reset the thread's last error.
     SetLastError(ERROR_SUCCESS);
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, kSetupMutexName);
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
     if (mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
         return true;

@@ -10,4 +10,7 @@ inline constexpr wchar_t kSetupMutexName[] = L"ZezuvoveVovSetup";
 // the first run stays open, unstored, until the process ends.
 bool IsSetupRunning();
 
+// IsSetupRunning for any mutex name.
+bool IsMutexAlreadyCreated(const wchar_t* name);
+
 }  // namespace sfx

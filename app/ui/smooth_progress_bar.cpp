@@ -89,8 +89,13 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return wParam ? range_.viewMinimum() : range_.viewMaximum();
         case WM_ERASEBKGND:
             return 1;  // paint() covers every pixel
-        case WM_PAINT:
-            paint();
+        case WM_PAINT: {
+            PaintScope paintScope(window_);
+            paint(paintScope.dc());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            paint(reinterpret_cast<HDC>(wParam));
             return 0;
         case WM_SIZE:
             InvalidateRect(window_, nullptr, FALSE);
@@ -108,13 +113,12 @@ void SmoothProgressBar::changed(bool repaint) const {
 
 void SmoothProgressBar::redraw() const { RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
-void SmoothProgressBar::paint() const {
-    PaintScope paintScope(window_);
+void SmoothProgressBar::paint(HDC target) const {
     RECT client{};
     GetClientRect(window_, &client);
     if (client.right <= 0 || client.bottom <= 0) return;
 
-    BackBuffer buffer(paintScope.dc(), client.right, client.bottom);
+    BackBuffer buffer(target, client.right, client.bottom);
     const HDC dc = buffer.dc();
     fillSolid(dc, client, kBorder);
     RECT inner{1, 1, client.right - 1, client.bottom - 1};

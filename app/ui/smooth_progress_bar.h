@@ -7,6 +7,7 @@
 //   PBM_SETPOS (wParam): returns the old position.
 //   PBM_GETPOS: the position.
 //   PBM_GETRANGE (wParam TRUE: low, FALSE: high; lParam PBRANGE* or null).
+//   WM_PRINTCLIENT: paints into the given DC, as WM_PAINT would.
 // Values travel in the 32-bit view that ProgressRange describes: exact while
 // the bounds fit in an int32, otherwise scaled by a power of two.
 #pragma once
@@ -48,7 +49,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void changed(bool repaint) const;
-    void paint() const;
+    void paint(HDC target) const;
 
     HWND window_;
     ProgressRange range_;
