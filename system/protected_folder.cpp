@@ -1,13 +1,16 @@
 #include "system/protected_folder.h"
 
-#include <windows.h>
 #include <sddl.h>
 
 #include "system/force_directories.h"
-#include "system/unique_handle.h"
 #include "system/wide_path.h"
 
 namespace sfx {
+
+ProtectedFolderSecurity::ProtectedFolderSecurity() {
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(kProtectedFolderSddl, SDDL_REVISION_1, descriptor_.out(),
+                                                         nullptr);
+}
 
 bool CreateProtectedFolder(const std::u16string& folder) {
     std::u16string path = folder;
@@ -17,11 +20,11 @@ bool CreateProtectedFolder(const std::u16string& folder) {
     const auto separator = path.find_last_of(u'\\');
     if (separator != std::u16string::npos && separator > 0) ForceDirectories(path.substr(0, separator));
 
-    UniqueLocal<PSECURITY_DESCRIPTOR> descriptor;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kProtectedFolderSddl, SDDL_REVISION_1,
-                                                              descriptor.out(), nullptr))
-        return false;
-    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor.get(), FALSE};
+    // Without the descriptor the folder would inherit the temporary folder's
+    // rights, which is what this is here to avoid: better no folder at all.
+    const ProtectedFolderSecurity security;
+    if (security.descriptor() == nullptr) return false;
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), security.descriptor(), FALSE};
     return CreateDirectoryW(WidePath(path), &attributes) != FALSE;
 }
 

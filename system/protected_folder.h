@@ -6,7 +6,11 @@
 // lets only administrators and the system in.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+
+#include "system/unique_handle.h"
 
 namespace sfx {
 
@@ -14,6 +18,17 @@ namespace sfx {
 // control for BUILTIN\Administrators and NT AUTHORITY\SYSTEM, passed on to
 // every file and folder created inside.
 inline constexpr wchar_t kProtectedFolderSddl[] = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+
+// The security descriptor built from kProtectedFolderSddl.
+class ProtectedFolderSecurity {
+public:
+    ProtectedFolderSecurity();
+    // Null when the system could not build the descriptor.
+    PSECURITY_DESCRIPTOR descriptor() const { return descriptor_.get(); }
+
+private:
+    UniqueLocal<PSECURITY_DESCRIPTOR> descriptor_;
+};
 
 // Creates every missing parent plainly, then the last level with the
 // protected DACL. True only when this call created the last level: a folder

@@ -49,6 +49,14 @@ std::unique_ptr<Stream> Win32FileSystem::openRead(const std::u16string& path) {
 }
 
 std::unique_ptr<Stream> Win32FileSystem::createFile(const std::u16string& path) {
+    // Windows refuses CREATE_ALWAYS over a read-only, hidden or system file
+    // with "access denied". Wine lets a privileged user replace such files,
+    // so the refusal is made here too and the stub behaves the same on both.
+    const DWORD existing = GetFileAttributesW(WidePath(path));
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+        throw FileCreateError(utf16ToUtf8(path), SystemErrorText(ERROR_ACCESS_DENIED));
+
     UniqueHandle file(CreateFileW(WidePath(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) throw FileCreateError(utf16ToUtf8(path), LastErrorText());

@@ -9,8 +9,8 @@ namespace sfx {
 class Win32FileSystem final : public FileSystem {
 public:
     std::unique_ptr<Stream> openRead(const std::u16string& path) override;
-    // A read-only or hidden file of that name is not replaced: creation fails
-    // with the system's "access denied" text.
+    // A read-only, hidden or system file of that name is not replaced:
+    // creation fails with the system's "access denied" text.
     std::unique_ptr<Stream> createFile(const std::u16string& path) override;
 
     bool fileExists(const std::u16string& path) override;

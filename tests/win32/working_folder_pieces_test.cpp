@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <aclapi.h>
+
+#include <cctype>
+#include <set>
+
+#include "package/text.h"
+#include "scratch_folder.h"
+#include "system/copy_file.h"
+#include "system/force_directories.h"
+#include "system/guid_text.h"
+#include "system/module_path.h"
+#include "system/protected_folder.h"
+#include "system/temp_folder.h"
+#include "system/unique_handle.h"
+#include "system/win32_file_system.h"
+
+namespace sfx {
+namespace {
+
+using test::ScratchFolder;
+
+TEST(GuidText, IsTheBracedUpperCaseRegistryFormAndNewEachTime) {
+    std::set<std::u16string> seen;
+    for (int i = 0; i < 20; ++i) {
+        const auto text = NewGuidText();
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->size(), 38u);
+        for (std::size_t at = 0; at < text->size(); ++at) {
+            const char16_t c = (*text)[at];
+            if (at == 0) EXPECT_EQ(c, u'{');
+            else if (at == 37) EXPECT_EQ(c, u'}');
+            else if (at == 9 || at == 14 || at == 19 || at == 24) EXPECT_EQ(c, u'-');
+            else EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')) << utf16ToUtf8(*text);
+        }
+        seen.insert(*text);
+    }
+    EXPECT_EQ(seen.size(), 20u);
+}
+
+TEST(TempFolder, IsAnExistingFolderInLongFormWithTrailingBackslash) {
+    const std::u16string temp = TempFolder();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(temp.back(), u'\\');
+    EXPECT_TRUE(Win32FileSystem().folderExists(temp));
+    wchar_t longForm[MAX_PATH * 4];
+    ASSERT_NE(GetLongPathNameW(ScratchFolder::wide(temp), longForm, MAX_PATH * 4), 0u);
+    EXPECT_EQ(utf16ToUtf8(temp), utf16ToUtf8(reinterpret_cast<const char16_t*>(longForm)));
+}
+
+TEST(ForceDirectories, CreatesEveryMissingLevel) {
+    ScratchFolder scratch;
+    Win32FileSystem fs;
+    EXPECT_TRUE(ForceDirectories(scratch / u"a\\b\\c\\"));
+    EXPECT_TRUE(fs.folderExists(scratch / u"a\\b\\c"));
+    EXPECT_TRUE(ForceDirectories(scratch / u"a\\b"));  // existing is success
+    EXPECT_TRUE(ForceDirectories(scratch / u"a\\\\d"));  // doubled separator
+    EXPECT_TRUE(fs.folderExists(scratch / u"a\\d"));
+
+    fs.createFile(scratch / u"file");
+    EXPECT_FALSE(ForceDirectories(scratch / u"file\\sub"));
+    EXPECT_FALSE(ForceDirectories(u""));
+    EXPECT_FALSE(ForceDirectories(u"\\\\"));
+}
+
+// A descriptor's DACL and control bits.
+struct DaclView {
+    PACL acl = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+
+    explicit DaclView(PSECURITY_DESCRIPTOR descriptor) {
+        BOOL present = FALSE, defaulted = FALSE;
+        DWORD revision = 0;
+        EXPECT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
+        EXPECT_TRUE(GetSecurityDescriptorControl(descriptor, &control, &revision));
+    }
+    bool isProtected() const { return (control & SE_DACL_PROTECTED) != 0; }
+};
+
+// What the file system reports for a path.
+struct StoredSecurity {
+    UniqueLocal<PSECURITY_DESCRIPTOR> descriptor;
+    explicit StoredSecurity(const std::u16string& path) {
+        std::wstring name(ScratchFolder::wide(path));
+        EXPECT_EQ(GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                        nullptr, nullptr, descriptor.out()),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    DaclView dacl() const { return DaclView(descriptor.get()); }
+};
+
+struct WellKnownSid {
+    BYTE bytes[SECURITY_MAX_SID_SIZE];
+    explicit WellKnownSid(WELL_KNOWN_SID_TYPE type) {
+        DWORD size = sizeof bytes;
+        EXPECT_TRUE(CreateWellKnownSid(type, nullptr, bytes, &size));
+    }
+    PSID sid() { return bytes; }
+};
+
+const ACCESS_ALLOWED_ACE* aceAt(PACL acl, DWORD index) {
+    void* raw = nullptr;
+    EXPECT_TRUE(GetAce(acl, index, &raw));
+    return static_cast<const ACCESS_ALLOWED_ACE*>(raw);
+}
+
+PSID aceSid(const ACCESS_ALLOWED_ACE* ace) { return const_cast<DWORD*>(&ace->SidStart); }
+
+void expectOnlyAdministratorsAndSystem(const DaclView& dacl, BYTE requiredFlags) {
+    ASSERT_NE(dacl.acl, nullptr);
+    ASSERT_EQ(dacl.acl->AceCount, 2);
+    WellKnownSid admins(WinBuiltinAdministratorsSid);
+    WellKnownSid system(WinLocalSystemSid);
+    bool sawAdmins = false, sawSystem = false;
+    for (DWORD i = 0; i < dacl.acl->AceCount; ++i) {
+        const auto* ace = aceAt(dacl.acl, i);
+        ASSERT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+        EXPECT_EQ(ace->Mask & FILE_ALL_ACCESS, static_cast<DWORD>(FILE_ALL_ACCESS));
+        EXPECT_EQ(ace->Header.AceFlags & requiredFlags, requiredFlags);
+        sawAdmins |= EqualSid(aceSid(ace), admins.sid()) != FALSE;
+        sawSystem |= EqualSid(aceSid(ace), system.sid()) != FALSE;
+    }
+    EXPECT_TRUE(sawAdmins);
+    EXPECT_TRUE(sawSystem);
+}
+
+bool grantsAnything(const DaclView& dacl, WELL_KNOWN_SID_TYPE type) {
+    WellKnownSid wanted(type);
+    for (DWORD i = 0; dacl.acl != nullptr && i < dacl.acl->AceCount; ++i) {
+        const auto* ace = aceAt(dacl.acl, i);
+        if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && EqualSid(aceSid(ace), wanted.sid())) return true;
+    }
+    return false;
+}
+
+bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+TEST(ProtectedFolder, DescriptorIsProtectedAndGrantsOnlyAdministratorsAndSystem) {
+    const ProtectedFolderSecurity security;
+    ASSERT_NE(security.descriptor(), nullptr);
+    const DaclView dacl(security.descriptor());
+    EXPECT_TRUE(dacl.isProtected());
+    expectOnlyAdministratorsAndSystem(dacl, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+}
+
+TEST(ProtectedFolder, CreatesParentsPlainlyAndTheLastLevelShut) {
+    ScratchFolder scratch;
+    Win32FileSystem fs;
+    const std::u16string parent = scratch / u"__Horalith.App-Setup";
+    const std::u16string folder = parent + u"\\" + NewGuidText().value() + u"\\";
+
+    ASSERT_TRUE(CreateProtectedFolder(folder));
+    EXPECT_TRUE(fs.folderExists(folder));
+    EXPECT_FALSE(StoredSecurity(parent).dacl().isProtected());
+
+    // Neither everyone nor the plain users get in. (Under Wine a folder made
+    // without the descriptor would let everyone read.)
+    const StoredSecurity stored(folder);
+    EXPECT_FALSE(grantsAnything(stored.dacl(), WinWorldSid));
+    EXPECT_FALSE(grantsAnything(stored.dacl(), WinBuiltinUsersSid));
+
+    // A folder somebody else made first is not taken as ours.
+    EXPECT_FALSE(CreateProtectedFolder(folder));
+    ForceDirectories(scratch / u"planted");
+    EXPECT_FALSE(CreateProtectedFolder(scratch / u"planted"));
+}
+
+TEST(ProtectedFolder, StoredDaclIsExactlyTheProtectedOne) {
+    // Wine keeps no access lists of its own; it derives one from the Unix
+    // permission bits, so only Windows can show the stored list.
+    if (underWine()) GTEST_SKIP() << "Wine does not store access lists";
+    ScratchFolder scratch;
+    const std::u16string folder = scratch / u"__Horalith.App-Setup\\" + NewGuidText().value() + u"\\";
+    ASSERT_TRUE(CreateProtectedFolder(folder));
+    const StoredSecurity own(folder);
+    EXPECT_TRUE(own.dacl().isProtected());
+    expectOnlyAdministratorsAndSystem(own.dacl(), OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+    // What the extraction writes inside inherits the same two entries.
+    Win32FileSystem().createFile(folder + u"zezuvovevov_setup.bat");
+    ForceDirectories(folder + u"sub");
+    for (const auto* name : {u"zezuvovevov_setup.bat", u"sub"})
+        expectOnlyAdministratorsAndSystem(StoredSecurity(folder + name).dacl(), INHERITED_ACE);
+}
+
+TEST(ModulePath, NamesTheRunningExecutableAndItsFolder) {
+    const std::u16string path = ModulePath();
+    const std::u16string folder = ModuleFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), u'\\');
+    EXPECT_EQ(path.compare(0, folder.size(), folder), 0);
+    EXPECT_TRUE(equalsIgnoreAsciiCase(path.substr(folder.size()), u"win32_tests.exe")) << utf16ToUtf8(path);
+    EXPECT_TRUE(Win32FileSystem().fileExists(path));
+}
+
+TEST(CopyFileReplacing, OverwritesTheDestination) {
+    ScratchFolder scratch;
+    Win32FileSystem fs;
+    fs.createFile(scratch / u"side.zip")->writeExact("new", 3);
+    fs.createFile(scratch / u"copy.zip")->writeExact("older and longer", 16);
+
+    EXPECT_TRUE(CopyFileReplacing(scratch / u"side.zip", scratch / u"copy.zip"));
+    auto copy = fs.openRead(scratch / u"copy.zip");
+    char text[4] = {};
+    EXPECT_EQ(copy->size(), 3);
+    copy->readExact(text, 3);
+    EXPECT_STREQ(text, "new");
+    EXPECT_FALSE(CopyFileReplacing(scratch / u"absent.zip", scratch / u"copy.zip"));
+}
+
+}  // namespace
+}  // namespace sfx
