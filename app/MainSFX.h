@@ -11,8 +11,6 @@
 
 namespace sfx {
 
-class DecompressionStream;
-
 // Child control ids; the GUI tests find the controls by them.
 enum ControlId : int {
     kIdEditPath = 100,
@@ -50,7 +48,12 @@ public:
     void FormCreate();
     void Timer1Timer();
     void ExtractAndStartSetup();
-    void DecompressProgress(DecompressionStream& sender);
+    // The inflation's progress event: the bytes inflated so far, drawn at
+    // once without letting other messages through.
+    void DecompressProgress(std::int64_t inflatedBytes);
+
+    // Run steps (SetupRun.cpp).
+    void ChooseWorkingFolder();
 
 private:
     TFrmMain();

@@ -1,17 +1,161 @@
 // The setup run: one pass, started once by the timer, that fixes the order
-// of every step from the working folder to the hand-off.
+// of every step from the working folder to the hand-off. Each step is one
+// call here; the steps themselves live with their own concerns.
+//
+// Window messages are let through only before each extracted entry (inside
+// the extraction), around the final pause, and inside modal boxes.
+#include <windows.h>
+
+#include <new>
+
 #include "app/MainSFX.h"
+#include "app/logic/command_line.h"
+#include "app/logic/working_folder.h"
+#include "app/process_end.h"
+#include "app/ui/application.h"
+#include "app/ui/message_dialogs.h"
 #include "app/version_info.h"
+#include "package/archive_extraction.h"
+#include "package/package_inflation.h"
+#include "package/text.h"
+#include "system/copy_file.h"
+#include "system/guid_text.h"
+#include "system/module_path.h"
+#include "system/oem_name_decoder.h"
+#include "system/protected_folder.h"
+#include "system/resource_package_source.h"
+#include "system/temp_folder.h"
+#include "system/win32_file_system.h"
 
 namespace sfx {
 
+namespace {
+
+std::vector<std::u16string> Parameters() {
+    return CommandLineParameters(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+}
+
+std::u16string FirstParameter() {
+    const auto params = Parameters();
+    return params.empty() ? std::u16string() : params.front();
+}
+
+bool FileExists(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()));
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::u16string ErrorText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return u"Zu wenig Arbeitsspeicher";
+    return utf8ToUtf16(error.what());
+}
+
+// Steps that come with later work; each is called where it belongs in the order.
+bool IsDeveloperMachine() { return false; }
+void ShowDeveloperNotice() {}
+void EndProductPrograms() {}
+void WriteSilentMarkerAndSetupScript() {}
+void LaunchSetupScript() {}
+
+// The window as the package phases see it.
+class RunHost final : public InflationProgress, public ExtractionHost {
+public:
+    explicit RunHost(TFrmMain& form) : form_(form) {}
+
+    void setMaximum(std::int64_t size) override { form_.SetProgressMaximum(size); }
+    void setPosition(std::int64_t inflatedBytes) override { form_.DecompressProgress(inflatedBytes); }
+
+    void showMessage(const std::u16string& text) override { ShowMessage(text); }
+    void setProgressMaximum(std::int64_t maximum) override { form_.SetProgressMaximum(maximum); }
+    void setProgressPosition(std::int64_t position) override { form_.SetProgressPosition(position); }
+    void setStatus(const std::u16string& text) override { form_.SetStatus(text); }
+    void processMessages() override { Application().ProcessMessages(); }
+    void pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
+    void terminateProductPrograms() override { EndProductPrograms(); }
+    bool isDeveloperMachine() override { return IsDeveloperMachine(); }
+    std::u16string workingFolder() override { return form_.EditPath(); }
+
+private:
+    TFrmMain& form_;
+};
+
+// The embedded package into the ZIP file. A missing resource ends the
+// process; any error of the inflation itself is shown and the run goes on,
+// so that the archive checks report what is left on disk.
+void InflateEmbeddedPackage(TFrmMain& form, RunHost& host, FileSystem& fs, std::u16string& zipPath) {
+    ResourcePackageSource resources;
+    if (const char* missing = MissingPackageMessage(resources)) {
+        ShowMessageBox(utf8ToUtf16(missing), u"Warning", MB_OK | MB_ICONWARNING);
+        EndProcess();
+    }
+    try {
+        InflatePackage(resources, ModulePath(), form.EditPath(), fs, host, zipPath);
+    } catch (const std::exception& error) {
+        ShowMessageBox(ErrorText(error), u"Error", MB_OK | MB_ICONERROR);
+    }
+}
+
+}  // namespace
+
 void TFrmMain::Timer1Timer() {
-    // Off first, so that message processing inside the run cannot start a second one.
+    // A1: off first, so that message processing inside the run cannot start a second one.
     DisableTimer();
+    // A2
     SetCaption(u"Horalith.App " + GetFileVersionString(u"", u"%d.%d.%d") + u" - Installation");
+    // A3
+    ChooseWorkingFolder();
+    // A4
     ExtractAndStartSetup();
 }
 
-void TFrmMain::ExtractAndStartSetup() {}
+void TFrmMain::DecompressProgress(std::int64_t inflatedBytes) {
+    SetProgressPosition(inflatedBytes);
+    RedrawProgress();
+}
+
+void TFrmMain::ChooseWorkingFolder() {
+    const std::u16string first = FirstParameter();
+    if (IsTargetFolderParameter(first)) {
+        // The caller's choice: used as given; nothing is created, tested or copied.
+        SetEditPath(withTrailingBackslash(first));
+        return;
+    }
+    const std::u16string temp = TempFolder();
+    SetEditPath(temp);
+    const auto guid = NewGuidText();
+    if (!guid) return;  // the temporary folder itself; nothing created, nothing copied
+    SetEditPath(DefaultWorkingFolder(temp, *guid));
+    // Whether this worked shows later: the ZIP file cannot be created then.
+    CreateProtectedFolder(EditPath());
+    const std::u16string sideArchive = withTrailingBackslash(ModuleFolder()) + kSideArchiveName;
+    if (FileExists(sideArchive)) CopyFileReplacing(sideArchive, EditPath() + kSideArchiveName);
+}
+
+void TFrmMain::ExtractAndStartSetup() {
+    RunHost host(*this);
+    Win32FileSystem fs;
+    std::u16string zipPath;
+
+    // B1, B2
+    if (IsDeveloperMachine()) {
+        ShowDeveloperNotice();
+    } else {
+        InflateEmbeddedPackage(*this, host, fs, zipPath);
+    }
+    // B3 to B5
+    if (ExtractArchive(fs, OemNameDecoder(), zipPath, host) != ExtractionOutcome::Done) EndProcess();
+    // B6
+    SetStatus(u"Entpacken beendet. Starte Setup...");
+    Application().ProcessMessages();
+    Sleep(2000);
+    Application().ProcessMessages();
+    // B7
+    WriteSilentMarkerAndSetupScript();
+    // B8
+    LaunchSetupScript();
+    // B9
+    Close();
+    EndProcess();
+}
 
 }  // namespace sfx

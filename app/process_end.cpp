@@ -1,0 +1,15 @@
+#include "app/process_end.h"
+
+#include <windows.h>
+
+#include "app/ui/application.h"
+
+namespace sfx {
+
+void EndProcess() {
+    // The window goes first so that it disappears at once, as on a normal close.
+    if (HWND window = Application().MainWindow()) DestroyWindow(window);
+    ExitProcess(0);
+}
+
+}  // namespace sfx
