@@ -6,6 +6,7 @@
 #include "package/errors.h"
 #include "package/memory_stream.h"
 #include "package/stream_copy.h"
+#include "package/zlib_inflater.h"
 
 namespace sfx {
 namespace {
@@ -131,6 +132,18 @@ TEST(DecompressionStream, DamagedOrForeignDataIsADataError) {
         {"raw deflate", raw},
     };
     for (const auto& [what, input] : cases) EXPECT_EQ(InflateError(input), "data error") << what;
+}
+
+TEST(DecompressionStream, ErrorsCarryZlibsShortTexts) {
+    const std::pair<int, const char*> cases[] = {
+        {Z_DATA_ERROR, "data error"}, {Z_MEM_ERROR, "insufficient memory"}, {Z_STREAM_ERROR, "stream error"}};
+    for (const auto& [code, text] : cases) {
+        try {
+            ThrowZlibError(code);
+        } catch (const ZlibError& e) {
+            EXPECT_STREQ(e.what(), text);
+        }
+    }
 }
 
 TEST(DecompressionStream, PresetDictionaryFailsLikeDamagedData) {

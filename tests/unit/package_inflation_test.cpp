@@ -26,6 +26,7 @@ TEST(ZipPathFor, ReplacesTheLastExtensionOfTheFileName) {
         {u"C:\\dl\\Setup.", u"Setup.zip"},
         {u"C:\\dl\\.exe", u".zip"},
         {u"C:Setup.exe", u"Setup.zip"},            // drive-relative
+        {u"C:/dl.x/Setup.exe", u"Setup.zip"},      // Windows accepts "/" too
         {u"\\\\server\\share\\Setup.exe", u"Setup.zip"},
         {u"Setup.exe", u"Setup.zip"},
         {u"C:\\dl\\Gr\u00fc\u00dfe.exe", u"Gr\u00fc\u00dfe.zip"},
