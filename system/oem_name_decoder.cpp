@@ -19,6 +19,6 @@ std::u16string DecodeOemName(std::string_view raw) {
     return FromWide(wide);
 }
 
-std::function<std::u16string(std::string_view)> OemNameDecoder() { return DecodeOemName; }
+NameDecoder OemNameDecoder() { return DecodeOemName; }
 
 }  // namespace sfx

@@ -2,9 +2,10 @@
 // machine's own console code page reads them.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "package/name_decoder.h"
 
 namespace sfx {
 
@@ -12,6 +13,6 @@ namespace sfx {
 std::u16string DecodeOemName(std::string_view raw);
 
 // DecodeOemName in the form the ZIP reader takes.
-std::function<std::u16string(std::string_view)> OemNameDecoder();
+NameDecoder OemNameDecoder();
 
 }  // namespace sfx
