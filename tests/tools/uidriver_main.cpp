@@ -3,8 +3,14 @@
 // boxes), answering every box with its first button (OK), until the program
 // ends. Used by the demo; the GUI tests use the library directly.
 //
-//   uidriver run [--screenshot FILE.bmp] [--timeout SECONDS] [--cwd DIR] EXE [ARGS...]
-//   uidriver attach [--screenshot FILE.bmp] [--timeout SECONDS] PID
+//   uidriver run [OPTIONS] EXE [ARGS...]
+//   uidriver attach [OPTIONS] PID
+//
+// --screenshot FILE.bmp   the last state shown (window and boxes), as BMP
+// --timeout SECONDS       give up and end the program (default 180)
+// --close-when-idle SECS  close the main window when nothing has changed
+//                         for that long, as a user would (default: never)
+// --cwd DIR               working directory of the started program
 //
 // The exit code is the program's own, or 2 when the driver failed.
 #include "ui_driver.h"
@@ -65,17 +71,26 @@ struct Options {
     std::wstring screenshot;
     std::wstring cwd;
     int timeoutSeconds = 180;
+    int idleCloseSeconds = 0;
     std::vector<std::wstring> rest;
 };
 
-// Only the screen area covered by the program's windows: the rest of an
-// Xvfb screen is plain black.
+// Only the screen area the program draws on: the main window's client area
+// and any box. Without a window manager nothing draws the frames, and the
+// rest of an Xvfb screen is plain black.
 std::optional<Picture> pictureOf(const Process& p) {
-    auto windows = topLevelWindows(p.id(), WindowQuery{});
     RECT all{};
-    for (HWND w : windows) {
+    for (HWND w : topLevelWindows(p.id(), WindowQuery{})) {
         RECT r{};
-        if (GetWindowRect(w, &r)) UnionRect(&all, &all, &r);
+        if (className(w) == kMainClass) {
+            GetClientRect(w, &r);
+            POINT origin{0, 0};
+            ClientToScreen(w, &origin);
+            OffsetRect(&r, origin.x, origin.y);
+        } else {
+            GetWindowRect(w, &r);
+        }
+        UnionRect(&all, &all, &r);
     }
     if (IsRectEmpty(&all)) return std::nullopt;
     return captureScreen(all);
@@ -84,32 +99,47 @@ std::optional<Picture> pictureOf(const Process& p) {
 int watch(const Process& p, const Options& o) {
     Trace trace;
     trace.event("started, pid " + std::to_string(p.id()));
-    std::wstring caption, status;
+    std::wstring shownCaption, status;
     std::optional<BarState> bar;
     int barTenth = -1;
     bool mainSeen = false;
     std::set<HWND> answered;
     std::optional<Picture> lastPicture;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeoutSeconds);
+    auto lastChange = std::chrono::steady_clock::now();
+    bool closeAsked = false;
+    bool timedOut = false;
 
     while (p.running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        auto now = std::chrono::steady_clock::now();
+        if (now > deadline) {
             trace.event("timed out; ending the program");
             p.terminate();
-            return 2;
+            timedOut = true;
+            break;
+        }
+        if (o.idleCloseSeconds > 0 && !closeAsked &&
+            now - lastChange > std::chrono::seconds(o.idleCloseSeconds)) {
+            if (auto main = findWindow(p.id(), WindowQuery{kMainClass, std::nullopt, true})) {
+                trace.event("nothing changed for " + std::to_string(o.idleCloseSeconds) +
+                            " s: closing the window");
+                closeWindow(*main);
+                closeAsked = true;
+            }
         }
         bool changed = false;
         try {
             if (auto main = findWindow(p.id(), WindowQuery{kMainClass, std::nullopt, true})) {
                 if (!mainSeen) {
                     mainSeen = true;
+                    changed = true;
                     SIZE s = clientSize(*main);
                     trace.event("main window shown, client area " + std::to_string(s.cx) + "x" +
                                 std::to_string(s.cy));
                 }
-                std::wstring c = windowText(*main);
-                if (c != caption) {
-                    caption = c;
+                std::wstring c = caption(*main);
+                if (c != shownCaption) {
+                    shownCaption = c;
                     changed = true;
                     trace.event("caption: \"" + utf8(c) + "\"");
                 }
@@ -133,6 +163,7 @@ int watch(const Process& p, const Options& o) {
             }
             if (auto box = findMessageBox(p.id()); box && !answered.count(box->window)) {
                 answered.insert(box->window);
+                lastChange = std::chrono::steady_clock::now();
                 std::string buttons;
                 for (auto& b : box->buttons) buttons += " [" + utf8(b) + "]";
                 trace.event("box \"" + utf8(box->title) + "\": \"" + oneLine(box->text) + "\"" + buttons);
@@ -149,7 +180,8 @@ int watch(const Process& p, const Options& o) {
                 }
                 continue;
             }
-            if (changed && mainSeen) {
+            if (changed) {
+                lastChange = std::chrono::steady_clock::now();
                 if (auto pic = pictureOf(p)) lastPicture = std::move(pic);
             }
         } catch (const UiError& e) {
@@ -158,8 +190,11 @@ int watch(const Process& p, const Options& o) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    DWORD code = p.exitCode(std::chrono::milliseconds(5000));
-    trace.event("exit code " + std::to_string(code));
+    DWORD code = 2;
+    if (!timedOut) {
+        code = p.exitCode(std::chrono::milliseconds(5000));
+        trace.event("exit code " + std::to_string(code));
+    }
     if (!o.screenshot.empty()) {
         if (lastPicture) {
             lastPicture->saveBmp(o.screenshot);
@@ -173,8 +208,9 @@ int watch(const Process& p, const Options& o) {
 
 int usage() {
     std::fputs(
-        "usage: uidriver run [--screenshot FILE.bmp] [--timeout SECONDS] [--cwd DIR] EXE [ARGS...]\n"
-        "       uidriver attach [--screenshot FILE.bmp] [--timeout SECONDS] PID\n",
+        "usage: uidriver run [OPTIONS] EXE [ARGS...]\n"
+        "       uidriver attach [OPTIONS] PID\n"
+        "options: --screenshot FILE.bmp, --timeout SECONDS, --close-when-idle SECONDS, --cwd DIR\n",
         stderr);
     return 2;
 }
@@ -197,6 +233,7 @@ int wmain(int argc, wchar_t** argv) {
         if (a == L"--screenshot" && i + 1 < argc) o.screenshot = argv[++i];
         else if (a == L"--cwd" && i + 1 < argc) o.cwd = argv[++i];
         else if (a == L"--timeout" && i + 1 < argc) o.timeoutSeconds = _wtoi(argv[++i]);
+        else if (a == L"--close-when-idle" && i + 1 < argc) o.idleCloseSeconds = _wtoi(argv[++i]);
         else break;
     }
     for (; i < argc; ++i) o.rest.push_back(argv[i]);
