@@ -5,6 +5,8 @@
 #include "system/module_path.h"
 #include "system/wide_path.h"
 
+#include <new>
+
 namespace sfx {
 
 TApplication& Application() {
@@ -49,6 +51,8 @@ void TApplication::HandleException(std::exception_ptr error) const {
     std::u16string text;
     try {
         if (error) std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        text = u"Zu wenig Arbeitsspeicher";  // the system's own wording, not the library's "std::bad_alloc"
     } catch (const std::exception& e) {
         text = utf8ToUtf16(e.what());
     } catch (...) {
