@@ -10,8 +10,7 @@ namespace sfx {
 std::string SystemErrorText(unsigned long code) {
     UniqueLocal<wchar_t*> buffer;
     const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-            FORMAT_MESSAGE_ARGUMENT_ARRAY,
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.out()), 0, nullptr);
     if (length == 0 || buffer.get() == nullptr) return {};
 

@@ -15,7 +15,7 @@ namespace sfx::test {
 
 class ScratchFolder {
 public:
-    ScratchFolder() : path_(TempFolder() + u"h6-" + NewGuidText().value_or(u"scratch") + u"\\") {
+    ScratchFolder() : path_(TempFolder() + u"win32-tests-" + NewGuidText().value_or(u"scratch") + u"\\") {
         CreateDirectoryW(wide(path_), nullptr);
     }
     ~ScratchFolder() {
