@@ -1,0 +1,182 @@
+// The extraction phase over real files, with a host that records what the
+// window and the machine were asked to do.
+#include "package/archive_extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "package/errors.h"
+#include "package/posix/posix_file_system.h"
+#include "package/text.h"
+#include "zip_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace sfx {
+namespace {
+
+using testing::ListTree;
+using testing::ScratchFolder;
+using testing::WindowsForm;
+using testing::ZipFixture;
+
+class RecordingHost final : public ExtractionHost {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::u16string> messages;
+    bool developer = false;
+    std::function<std::u16string()> folder;
+
+    void showMessage(const std::u16string& text) override {
+        calls.push_back("message");
+        messages.push_back(text);
+    }
+    void setProgressMaximum(std::int64_t v) override { calls.push_back("max " + std::to_string(v)); }
+    void setProgressPosition(std::int64_t v) override { calls.push_back("pos " + std::to_string(v)); }
+    void setStatus(const std::u16string& text) override { calls.push_back("status " + utf16ToUtf8(text)); }
+    void processMessages() override { calls.push_back("messages"); }
+    void pause(int ms) override { calls.push_back("pause " + std::to_string(ms)); }
+    void terminateProductPrograms() override { calls.push_back("terminate"); }
+    bool isDeveloperMachine() override {
+        calls.push_back("developer?");
+        return developer;
+    }
+    std::u16string workingFolder() override {
+        calls.push_back("folder");
+        return folder();
+    }
+
+    bool called(const std::string& what) const {
+        return std::find(calls.begin(), calls.end(), what) != calls.end();
+    }
+};
+
+// A working folder holding a copy of one fixture as the inflated archive.
+struct PhaseRun {
+    ScratchFolder work;
+    fs::path zip;
+    RecordingHost host;
+    PosixFileSystem fileSystem;
+
+    explicit PhaseRun(const std::string& fixture) : zip(work.path() / "Setup.zip") {
+        fs::copy_file(ZipFixture(fixture), zip);
+        host.folder = [this] { return work.windowsPath(); };
+    }
+    ExtractionOutcome extract() { return ExtractArchive(fileSystem, {}, WindowsForm(zip), host); }
+    std::string error() {
+        try {
+            extract();
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+const std::u16string kHint =
+    u"Eventuell treibt hier ein übereifriger Virenkiller sein Unwesen (bitte deaktivieren), oder die "
+    u"herunter geladene Installationsdatei ist defekt.";
+
+TEST(ArchiveExtraction, UnpacksEveryEntryWithProgressAndRemovesTheArchive) {
+    PhaseRun run("case-duplicates.zip");
+    EXPECT_EQ(run.extract(), ExtractionOutcome::Done);
+    const std::vector<std::string> perEntry = {"messages", "pause 10", "folder"};
+    std::vector<std::string> expected = {"terminate", "pos 0", "max 2", "pos 1", "status Setup.txt"};
+    expected.insert(expected.end(), perEntry.begin(), perEntry.end());
+    expected.insert(expected.end(), {"pos 2", "status SETUP.TXT"});
+    expected.insert(expected.end(), perEntry.begin(), perEntry.end());
+    expected.push_back("developer?");
+    EXPECT_EQ(run.host.calls, expected);
+    // The second name finds the first entry again.
+    EXPECT_EQ(ListTree(run.work.path()), std::set<std::string>{"Setup.txt"});
+    EXPECT_EQ(testing::ReadFileBytes(run.work.path() / "Setup.txt"), "first\n");
+}
+
+TEST(ArchiveExtraction, FolderEntriesShowAnEmptyStatus) {
+    PhaseRun run("infozip-folders.zip");
+    ASSERT_EQ(run.extract(), ExtractionOutcome::Done);
+    EXPECT_TRUE(run.host.called("max 9"));
+    EXPECT_TRUE(run.host.called("status "));
+    EXPECT_TRUE(run.host.called("status n.txt"));
+    EXPECT_TRUE(fs::is_directory(run.work.path() / "empty"));
+    EXPECT_FALSE(fs::exists(run.zip));
+}
+
+TEST(ArchiveExtraction, DeveloperMachineKeepsItsArchive) {
+    PhaseRun run("case-duplicates.zip");
+    run.host.developer = true;
+    EXPECT_EQ(run.extract(), ExtractionOutcome::Done);
+    EXPECT_TRUE(fs::is_regular_file(run.zip));
+    EXPECT_TRUE(fs::is_regular_file(run.work.path() / "Setup.txt"));
+}
+
+TEST(ArchiveExtraction, WorkingFolderIsReadAnewForEachEntry) {
+    PhaseRun run("unicode-path.zip");
+    int asked = 0;
+    run.host.folder = [&] {
+        const fs::path target = run.work.path() / ("f" + std::to_string(++asked));
+        return WindowsForm(target, true);
+    };
+    ASSERT_EQ(run.extract(), ExtractionOutcome::Done);
+    EXPECT_EQ(ListTree(run.work.path()), (std::set<std::string>{"f1/", "f1/Grüße.txt", "f2/", "f2/Straße.txt"}));
+}
+
+TEST(ArchiveExtraction, EmptyArchivePasses) {
+    PhaseRun run("python-empty.zip");
+    EXPECT_EQ(run.extract(), ExtractionOutcome::Done);
+    EXPECT_EQ(run.host.calls, (std::vector<std::string>{"terminate", "pos 0", "max 0", "developer?"}));
+    EXPECT_TRUE(ListTree(run.work.path()).empty());
+}
+
+TEST(ArchiveExtraction, MissingArchiveIsReportedBeforeAnythingIsEnded) {
+    PhaseRun run("case-duplicates.zip");
+    fs::remove(run.zip);
+    fs::create_directory(run.zip);  // a folder of that name is no archive either
+    EXPECT_EQ(run.extract(), ExtractionOutcome::ArchiveMissing);
+    EXPECT_EQ(run.host.calls, std::vector<std::string>{"message"});
+    EXPECT_EQ(run.host.messages[0],
+              u"Das im Setup-Paket normalerweise enthaltene ZIP-Archiv ist nicht vorhanden.\nDie Datei " +
+                  WindowsForm(run.zip) + u" fehlt.\n" + kHint);
+
+    // The inflation failed before it formed the path.
+    RecordingHost host;
+    PosixFileSystem fileSystem;
+    EXPECT_EQ(ExtractArchive(fileSystem, {}, u"", host), ExtractionOutcome::ArchiveMissing);
+    EXPECT_EQ(host.messages.at(0),
+              u"Das im Setup-Paket normalerweise enthaltene ZIP-Archiv ist nicht vorhanden.\nDie Datei  fehlt.\n" +
+                  kHint);
+}
+
+TEST(ArchiveExtraction, InvalidArchiveIsReportedAndKept) {
+    for (const char* fixture : {"signature-at-very-end.bin", "empty-file.zip"}) {
+        PhaseRun run(fixture);
+        EXPECT_EQ(run.extract(), ExtractionOutcome::ArchiveInvalid) << fixture;
+        EXPECT_EQ(run.host.calls, std::vector<std::string>{"message"});
+        EXPECT_EQ(run.host.messages.at(0), u"Das im Setup-Paket enthaltene ZIP-Archiv ist ungültig.\n" + kHint);
+        EXPECT_TRUE(fs::is_regular_file(run.zip));
+    }
+}
+
+TEST(ArchiveExtraction, BrokenDirectoryFailsAfterTheProgramsWereEndedWithoutCleanup) {
+    PhaseRun run("stray-end-record.bin");
+    EXPECT_EQ(run.error(), "Ungültige Signatur des zentralen Zip-Headers");
+    EXPECT_EQ(run.host.calls, std::vector<std::string>{"terminate"});
+    EXPECT_TRUE(fs::is_regular_file(run.zip));
+}
+
+TEST(ArchiveExtraction, FailingEntryStopsTheLoopAfterTheCleanup) {
+    for (const bool developer : {false, true}) {
+        PhaseRun run("escapes.zip");
+        run.host.developer = developer;
+        EXPECT_EQ(run.error(), "Unzulässiger Pfad im Zip-Archiv (außerhalb des Zielordners): ../x.txt");
+        EXPECT_EQ(run.host.calls.back(), "developer?");
+        EXPECT_TRUE(run.host.called("pos 2"));
+        EXPECT_FALSE(run.host.called("pos 3"));
+        EXPECT_EQ(fs::exists(run.zip), developer);
+        EXPECT_TRUE(fs::is_regular_file(run.work.path() / "ok.txt"));
+    }
+}
+
+}  // namespace
+}  // namespace sfx
