@@ -65,7 +65,7 @@ TEST_F(LayoutColours, BandsAndBarAtTheirScaledPositions) {
     Sleep(300);
     p.suspend();
     ui::Picture pic = ui::captureClient(main);
-    std::wstring caption = ui::caption(main);
+    std::wstring caption = ui::storedText(main);
     p.resume();
     ASSERT_EQ(caption, kInitialCaption) << "the run began before the picture was taken";
 
@@ -113,7 +113,7 @@ TEST_F(LayoutColours, BandsAndBarAtTheirScaledPositions) {
     EXPECT_TRUE(colourIs(pic, l.at(3), barMid, kBarFill, "bar fill at its start"));
 
     if (HasFailure()) pic.saveBmp(artifactPath(dpi));
-    EXPECT_EQ(dismissBoxesUntilExit(p), 0u);
+    EXPECT_EQ(endRun(p), 0u);
 }
 
 }  // namespace

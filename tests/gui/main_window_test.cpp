@@ -25,8 +25,8 @@ TEST_F(MainWindow, ComesUpInItsInitialStateThenShowsTheVersionedCaption) {
     ui::waitForText(p, main, kRunCaption, 10s);
     EXPECT_EQ(ui::childText(main, kIdLabel3), L"");
 
-    // Whatever this build of the stub carries, the run ends with exit code 0.
-    EXPECT_EQ(dismissBoxesUntilExit(p), 0u);
+    // Whatever this build of the stub carries, it ends with exit code 0.
+    EXPECT_EQ(endRun(p), 0u);
 }
 
 }  // namespace

@@ -113,15 +113,19 @@ ui::Process StubTest::start(const std::wstring& arguments) {
     return ui::Process::start(stub_, arguments, folder_);
 }
 
-DWORD StubTest::dismissBoxesUntilExit(const ui::Process& p) {
-    auto deadline = std::chrono::steady_clock::now() + kExitTimeout;
+DWORD StubTest::endRun(const ui::Process& p) {
+    auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    auto nextClose = std::chrono::steady_clock::now();
     while (p.running()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            throw ui::UiError("the stub does not end");
+        auto now = std::chrono::steady_clock::now();
+        if (now > deadline) throw ui::UiError("the stub does not end");
         if (auto box = ui::findMessageBox(p.id())) {
             // Let the box finish its set-up before it is answered.
             p.waitForExit(100ms);
             if (IsWindow(box->window)) ui::pressButton(box->window, IDOK);
+        } else if (now >= nextClose) {
+            if (auto main = ui::findWindow(p.id(), mainWindow())) ui::closeWindow(*main);
+            nextClose = now + 1s;
         }
         p.waitForExit(50ms);
     }

@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 inline constexpr auto kFirstWindowTimeout = 30s;
 inline constexpr auto kBoxTimeout = 15s;
 inline constexpr auto kExitTimeout = 15s;
+inline constexpr auto kRunTimeout = 60s;
 
 inline constexpr wchar_t kMainClass[] = L"TFrmMain";
 inline constexpr wchar_t kInitialCaption[] = L"Horalith.App - Setup";
@@ -73,8 +74,10 @@ protected:
     void TearDown() override;
 
     ui::Process start(const std::wstring& arguments = {});
-    // Answers boxes with OK until the process ends; returns its exit code.
-    DWORD dismissBoxesUntilExit(const ui::Process& p);
+    // Answers boxes with OK and asks the main window to close, until the
+    // process ends; returns its exit code. A close request does not cut a
+    // run short, so whatever the run does, it does to its end.
+    DWORD endRun(const ui::Process& p);
 
     const std::wstring& stubFolder() const { return folder_; }
     const std::wstring& stubPath() const { return stub_; }

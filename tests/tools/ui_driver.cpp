@@ -228,7 +228,7 @@ std::wstring windowText(HWND window) {
     return text;
 }
 
-std::wstring caption(HWND window) {
+std::wstring storedText(HWND window) {
     int length = GetWindowTextLengthW(window);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     int copied = GetWindowTextW(window, text.data(), length + 1);
@@ -258,7 +258,7 @@ BOOL CALLBACK matchTopLevel(HWND w, LPARAM param) {
     if (owner != s.pid) return TRUE;
     if (s.query->visibleOnly && !IsWindowVisible(w)) return TRUE;
     if (!s.query->className.empty() && className(w) != s.query->className) return TRUE;
-    if (s.query->caption && *s.query->caption != caption(w)) return TRUE;
+    if (s.query->caption && *s.query->caption != storedText(w)) return TRUE;
     s.found.push_back(w);
     return TRUE;
 }
@@ -308,10 +308,11 @@ void waitForText(const Process& p, HWND window, const std::wstring& expected, mi
     }
 }
 
-BarState progressBar(HWND bar) {
-    auto ask = [bar](UINT message, WPARAM w) {
+BarState progressBar(HWND bar, milliseconds answerTimeout) {
+    auto ask = [bar, answerTimeout](UINT message, WPARAM w) {
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(bar, message, w, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result))
+        if (!SendMessageTimeoutW(bar, message, w, 0, SMTO_ABORTIFHUNG,
+                                 static_cast<UINT>(answerTimeout.count()), &result))
             fail(L"the progress bar does not answer");
         return static_cast<int>(static_cast<LONG>(result));
     };
@@ -339,7 +340,7 @@ SIZE clientSize(HWND window) {
 MessageBoxInfo readMessageBox(HWND dialog) {
     MessageBoxInfo info;
     info.window = dialog;
-    info.title = caption(dialog);
+    info.title = storedText(dialog);
     for (HWND c : children(dialog)) {
         std::wstring cls = className(c);
         if (equalsIgnoreCase(cls, L"Button")) {

@@ -107,9 +107,10 @@ std::wstring className(HWND window);
 // WM_GETTEXT, so that it works across processes for every kind of control.
 std::wstring windowText(HWND window);
 std::wstring childText(HWND parent, int id);
-// A top-level window's caption as the system keeps it: readable even while
-// the program does not answer messages.
-std::wstring caption(HWND window);
+// The text as the system keeps it for the window (the caption, a label's
+// text), without asking the program: readable even while the program's
+// thread is busy or frozen.
+std::wstring storedText(HWND window);
 HWND child(HWND parent, int id);
 // Waits for the window's text (a caption or a label) to equal `expected`.
 void waitForText(const Process& p, HWND window, const std::wstring& expected, milliseconds timeout);
@@ -122,7 +123,8 @@ struct BarState {
 };
 // PBM_GETRANGE is asked with a null range pointer (the low and the high
 // limit one after the other), since a pointer cannot cross processes.
-BarState progressBar(HWND bar);
+// A program that does not answer within `answerTimeout` is busy: UiError.
+BarState progressBar(HWND bar, milliseconds answerTimeout = milliseconds{2000});
 // PBM_SETPOS, as the program itself would move the bar.
 void setProgressPosition(HWND bar, int position);
 

@@ -137,19 +137,21 @@ int watch(const Process& p, const Options& o) {
                     trace.event("main window shown, client area " + std::to_string(s.cx) + "x" +
                                 std::to_string(s.cy));
                 }
-                std::wstring c = caption(*main);
+                std::wstring c = storedText(*main);
                 if (c != shownCaption) {
                     shownCaption = c;
                     changed = true;
                     trace.event("caption: \"" + utf8(c) + "\"");
                 }
-                std::wstring st = childText(*main, kIdStatus);
+                std::wstring st = storedText(child(*main, kIdStatus));
                 if (st != status) {
                     status = st;
                     changed = true;
                     trace.event("status: \"" + utf8(st) + "\"");
                 }
-                BarState b = progressBar(child(*main, kIdBar));
+                // Briefly: while the program sleeps or inflates, the labels above
+                // can still be read, and they matter more.
+                BarState b = progressBar(child(*main, kIdBar), std::chrono::milliseconds(150));
                 int range = b.maximum - b.minimum;
                 int tenth = range > 0 ? static_cast<int>(10LL * (b.position - b.minimum) / range) : 0;
                 // Every tenth of the way is enough to follow the bar.
