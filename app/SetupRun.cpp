@@ -125,7 +125,12 @@ void TFrmMain::ChooseWorkingFolder() {
     const auto guid = NewGuidText();
     if (!guid) return;  // the temporary folder itself; nothing created, nothing copied
     SetEditPath(DefaultWorkingFolder(temp, *guid));
-    // Whether this worked shows later: the ZIP file cannot be created then.
+    // Both levels are ours and closed to unelevated programs: through a
+    // plain parent such a program could rename the run's folder away and
+    // put its own in its place before the script starts. A parent that is
+    // already there is left as it is. Whether all this worked shows later:
+    // the ZIP file cannot be created then.
+    CreateProtectedFolder(withTrailingBackslash(temp) + kSetupFolderName + u"\\");
     CreateProtectedFolder(EditPath());
     const std::u16string sideArchive = withTrailingBackslash(ModuleFolder()) + kSideArchiveName;
     if (FileExists(sideArchive)) CopyFileReplacing(sideArchive, EditPath() + kSideArchiveName);
