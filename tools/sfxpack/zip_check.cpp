@@ -200,7 +200,8 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
         e.name = bytesAsUtf8(rawName, utf8, options.oemDecoder);
         const std::string who = "entry \"" + e.name + "\": ";
 
-        bool zip64 = le16(h + 34) != 0;
+        bool zip64 = le16(h + 34) != 0 || e.compressedSize == 0xFFFFFFFF || e.size == 0xFFFFFFFF ||
+                     e.localOffset == 0xFFFFFFFF;
         if (!forEachExtra(extra, [&](std::uint16_t id, const unsigned char*, std::uint16_t) {
                 zip64 = zip64 || id == kZip64Extra;
             }))
@@ -227,11 +228,14 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
         std::vector<unsigned char> localName(localNameLength), localExtra(localExtraLength);
         r.readAt(e.localOffset + 30, localName.data(), localNameLength);
         r.readAt(e.localOffset + 30 + localNameLength, localExtra.data(), localExtraLength);
+        bool localZip64 = le32(l + 18) == 0xFFFFFFFF || le32(l + 22) == 0xFFFFFFFF;
         forEachExtra(localExtra, [&](std::uint16_t id, const unsigned char* data, std::uint16_t length) {
+            localZip64 = localZip64 || id == kZip64Extra;
             if (id != kUnicodePathExtra || length < 5 || data[0] != 1) return;
             if (le32(data + 1) != crc32(0, localName.data(), static_cast<uInt>(localName.size()))) return;
             e.unicodePath = std::string(data + 5, data + length);
         });
+        if (localZip64 && !zip64) problems.push_back(who + "its local header uses ZIP64");
         if (e.unicodePath)
             if (auto why = CheckEntryName(*e.unicodePath))
                 problems.push_back(who + "its Unicode path is refused: " + *why);

@@ -1,0 +1,123 @@
+// inspect and extract on good, damaged and signed installers; signing with
+// osslsigncode and a throwaway certificate made by openssl.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "sfxpack_harness.h"
+#include "zip_fixtures.h"
+
+namespace sfxpack::testing {
+namespace {
+namespace fs = std::filesystem;
+using sfx::testing::ListTree;
+using sfx::testing::ReadFileBytes;
+using sfx::testing::ScratchFolder;
+using sfx::testing::WriteFileBytes;
+
+class Installer : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    fs::path installer = scratch.path() / "Setup.exe";
+
+    void SetUp() override {
+        MakeTree(scratch.path() / "payload", {{"docs/a.txt", std::string(70000, 'a')}, {"empty/", ""}});
+        const CommandResult r = Sfxpack("pack --quiet --stub " + Quote(StubFixture("stub-append.exe")) + " --dir " +
+                                        Quote(scratch.path() / "payload") + " -o " + Quote(installer));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+
+    // Flips one byte of the package stream, `fromEnd` bytes before its end.
+    void damagePackage(std::uint64_t fromEnd) {
+        std::istringstream where(PeAndZipTool("locate " + Quote(installer) + " SFXDATA").out);
+        std::uint64_t offset = 0, size = 0;
+        where >> offset >> size;
+        ASSERT_GT(size, fromEnd);
+        std::string bytes = ReadFileBytes(installer);
+        bytes[offset + size - 1 - fromEnd] ^= 0x55;
+        WriteFileBytes(installer, bytes);
+    }
+};
+
+TEST_F(Installer, InspectListsAndVerifiesEverything) {
+    const CommandResult r = Sfxpack("inspect " + Quote(installer));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (const char* expected : {"resource SFXREC: 268 bytes, language 1031", "Name \"horalith\"",
+                                 "zlib header: 78 DA", "Adler-32 ok", "archive: 4 entries",
+                                 "stored            0          0 00000000 0x10", "70000      70000 1229E204 0x20", "result: ok"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST_F(Installer, DamagedPackageFailsInspectAndExtractLikeTheStub) {
+    damagePackage(2);  // inside the Adler-32
+    const CommandResult inspected = Sfxpack("inspect " + Quote(installer));
+    EXPECT_EQ(inspected.exitCode, 1);
+    EXPECT_NE(inspected.out.find("the installer would fail"), std::string::npos) << inspected.out;
+
+    const fs::path target = scratch.path() / "target";
+    const CommandResult extracted = Sfxpack("extract " + Quote(installer) + " " + Quote(target));
+    EXPECT_EQ(extracted.exitCode, 1);
+    // The stub's "Error" box with zlib's text.
+    EXPECT_NE(extracted.err.find("Error: data error"), std::string::npos) << extracted.err;
+}
+
+TEST(Extract, StopsWithTheStubsWarningWhenThePackageIsMissing) {
+    ScratchFolder scratch;
+    for (const char* command : {"inspect ", "extract "}) {
+        const std::string target = *command == 'e' ? " " + Quote(scratch.path() / "t") : "";
+        const CommandResult r = Sfxpack(command + Quote(StubFixture("stub-bare.exe")) + target);
+        EXPECT_EQ(r.exitCode, 1) << command;
+        EXPECT_NE((r.out + r.err).find("Fehler: Keine Ressourcendatei vorhanden."), std::string::npos) << r.out << r.err;
+    }
+    EXPECT_FALSE(fs::exists(scratch.path() / "t" / "stub-bare.zip"));
+}
+
+TEST(Extract, UnpacksAGivenArchiveAndKeepsIt) {
+    ScratchFolder scratch;
+    const fs::path payload = scratch.path() / "payload";
+    MakeTree(payload, {{"sub/x.txt", "x"}});
+    const fs::path zip = scratch.path() / "given.zip";
+    ASSERT_EQ(RunShell("cd " + Quote(payload) + " && zip -qr " + Quote(zip) + " .").exitCode, 0);
+    const std::string before = ReadFileBytes(zip);
+    const CommandResult r = Sfxpack("extract " + Quote(zip) + " " + Quote(scratch.path() / "t"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ListTree(scratch.path() / "t"), ListTree(payload));
+    EXPECT_EQ(ReadFileBytes(zip), before);
+}
+
+TEST(Extract, InvalidArchiveGivesTheStubsMessage) {
+    ScratchFolder scratch;
+    WriteFileBytes(scratch.path() / "bad.zip", "no archive here");
+    const CommandResult r = Sfxpack("extract " + Quote(scratch.path() / "bad.zip") + " " + Quote(scratch.path() / "t"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Das im Setup-Paket enthaltene ZIP-Archiv ist ungültig."), std::string::npos) << r.err;
+}
+
+TEST_F(Installer, SignedInstallerVerifiesAndIsRefusedAsAStub) {
+    const fs::path key = scratch.path() / "key.pem", cert = scratch.path() / "cert.pem";
+    ASSERT_EQ(RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=throwaway -keyout " + Quote(key) +
+                  " -out " + Quote(cert))
+                  .exitCode,
+              0);
+    const fs::path signedInstaller = scratch.path() / "Signed.exe";
+    const CommandResult sign = RunShell("osslsigncode sign -certs " + Quote(cert) + " -key " + Quote(key) + " -in " +
+                                   Quote(installer) + " -out " + Quote(signedInstaller));
+    ASSERT_EQ(sign.exitCode, 0) << sign.out << sign.err;
+
+    // The throwaway certificate is its own CA: the chain, the digest over
+    // the image the packer wrote and the signature must all verify.
+    const CommandResult verify =
+        RunShell("osslsigncode verify -CAfile " + Quote(cert) + " -in " + Quote(signedInstaller));
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+    EXPECT_NE(verify.out.find("Signature verification: ok"), std::string::npos) << verify.out;
+
+    EXPECT_EQ(Sfxpack("inspect --quiet " + Quote(signedInstaller)).exitCode, 0);
+    const CommandResult repack = Sfxpack("pack --quiet --stub " + Quote(signedInstaller) + " --dir " +
+                                         Quote(scratch.path() / "payload") + " -o " + Quote(scratch.path() / "x.exe"));
+    EXPECT_EQ(repack.exitCode, 1);
+    EXPECT_NE(repack.err.find("sign after packing"), std::string::npos) << repack.err;
+}
+
+}  // namespace
+}  // namespace sfxpack::testing

@@ -1,0 +1,343 @@
+// The packer's pack command, judged by tools we did not write: Python's
+// pefile reads the resources and checksum, zipfile, unzip and 7z read the
+// archive, and the stub's own code (sfxpack extract) unpacks it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "sfxpack_harness.h"
+#include "zip_fixtures.h"
+
+namespace sfxpack::testing {
+namespace {
+namespace fs = std::filesystem;
+using sfx::testing::ListTree;
+using sfx::testing::ReadFileBytes;
+using sfx::testing::ScratchFolder;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// 20 MB of mixed content: compressible text runs and random stretches.
+std::string largeFile() {
+    std::mt19937 random(1234);
+    std::string data;
+    data.reserve(20 << 20);
+    while (data.size() < (20u << 20)) {
+        if (random() % 2) {
+            for (int i = 0; i < 4096; ++i) data.push_back(static_cast<char>(random()));
+        } else {
+            data += std::string(4096, static_cast<char>('a' + random() % 26));
+        }
+    }
+    return data;
+}
+
+const std::vector<std::pair<std::string, std::string>>& richTree() {
+    static const std::vector<std::pair<std::string, std::string>> files = {
+        {"docs/readme.txt", std::string(5000, 'r')},
+        {"docs/empty/", ""},
+        {"docs/Ünïcödé – 文字.txt", "non-ASCII name"},
+        {"zero.bin", ""},
+        {"nested/a/b/c/deep.txt", "deep"},
+        {"big/large.bin", largeFile()},
+    };
+    return files;
+}
+
+void expectSameTree(const fs::path& expected, const fs::path& actual) {
+    ASSERT_EQ(ListTree(expected), ListTree(actual));
+    for (const std::string& name : ListTree(expected)) {
+        if (name.back() != '/') {
+            EXPECT_EQ(ReadFileBytes(expected / name), ReadFileBytes(actual / name)) << name;
+        }
+    }
+}
+
+class Packing : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    fs::path payload = scratch.path() / "payload";
+    fs::path installer = scratch.path() / "out" / "Setup.exe";
+
+    void SetUp() override { fs::create_directories(installer.parent_path()); }
+
+    CommandResult pack(const std::string& extra, const fs::path& stub = StubFixture("stub-append.exe")) {
+        return Sfxpack("pack --quiet --stub " + Quote(stub) + " -o " + Quote(installer) + " " + extra);
+    }
+    std::string packedArchive() {
+        const fs::path zip = scratch.path() / "inflated.zip";
+        const CommandResult r = PeAndZipTool("inflate " + Quote(installer) + " " + Quote(zip));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return zip.string();
+    }
+};
+
+TEST_F(Packing, RoundTripThroughOtherToolsAndTheStubsOwnCode) {
+    MakeTree(payload, richTree());
+    for (const char* mode : {"", "--deflate-entries"}) {
+        SCOPED_TRACE(mode);
+        const CommandResult packed = pack("--dir " + Quote(payload) + " " + mode);
+        ASSERT_EQ(packed.exitCode, 0) << packed.err;
+        EXPECT_EQ(packed.err, "");
+
+        const std::string zip = packedArchive();
+        EXPECT_EQ(RunShell("unzip -tq " + Quote(zip)).exitCode, 0);
+        EXPECT_EQ(RunShell("7z t " + Quote(zip)).exitCode, 0);
+
+        // zipfile's view: MS-DOS host, DOS attributes, UTF-8 flag only where
+        // needed, sorted names with folders before their content.
+        std::vector<std::string> names;
+        for (const std::string& line : lines(PeAndZipTool("list " + Quote(zip)).out)) {
+            std::istringstream fields(line);
+            int flags, method, host;
+            std::string attributes, name;
+            fields >> flags >> method >> host >> attributes;
+            std::getline(fields >> std::ws, name);
+            names.push_back(name);
+            const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
+            EXPECT_EQ(flags, ascii ? 0 : 0x800) << name;
+            EXPECT_EQ(host, 0) << name;
+            EXPECT_EQ(attributes, name.back() == '/' ? "0x10" : "0x20") << name;
+            const bool shrinks = name == "docs/readme.txt" || name == "big/large.bin";
+            EXPECT_EQ(method, *mode && shrinks ? 8 : 0) << name;
+        }
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+        EXPECT_EQ(names.size(), 13u);
+
+        const fs::path unpacked = scratch.path() / (std::string("unpacked") + mode);
+        const CommandResult extracted = Sfxpack("extract " + Quote(installer) + " " + Quote(unpacked));
+        ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+        // Only the ZIP file, which the phase deletes, differs.
+        expectSameTree(payload, unpacked);
+        // Label1's texts: the last name component, empty for folder entries.
+        const std::vector<std::string> status = lines(extracted.out);
+        ASSERT_EQ(status.size(), 13u);
+        EXPECT_EQ(status[0], "Marvix.exe");
+        EXPECT_EQ(status[1], "");  // "big/"
+        EXPECT_EQ(status[2], "large.bin");
+    }
+}
+
+// Each stub layout: .reloc after .rsrc (a new section is appended), .rsrc
+// last (rebuilt in place), a COFF symbol table after the sections, and no
+// resources at all.
+class StubLayouts : public Packing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StubLayouts, KeepEveryOtherResourceByteForByteAndFixTheChecksum) {
+    MakeTree(payload, {{"a.txt", "a"}});
+    const fs::path stub = StubFixture(GetParam());
+    ASSERT_EQ(pack("--dir " + Quote(payload), stub).exitCode, 0);
+    std::vector<std::string> before = lines(PeAndZipTool("resources " + Quote(stub)).out);
+    // The old package header (language 1033) goes, whatever its language.
+    std::erase_if(before, [](const std::string& l) { return l.starts_with("10 SFXREC "); });
+    std::vector<std::string> after = lines(PeAndZipTool("resources " + Quote(installer)).out);
+    std::vector<std::string> package;
+    std::erase_if(after, [&](const std::string& l) {
+        const bool ours = l.starts_with("10 SFXREC ") || l.starts_with("10 SFXDATA ");
+        if (ours) package.push_back(l.substr(0, l.rfind(' ')));
+        return ours;
+    });
+    EXPECT_EQ(before, after);
+    ASSERT_EQ(package.size(), 2u);
+    EXPECT_TRUE(package[0].starts_with("10 SFXDATA 1031 ")) << package[0];
+    EXPECT_EQ(package[1], "10 SFXREC 1031 268");
+    EXPECT_EQ(PeAndZipTool("checksum " + Quote(installer)).out, "ok\n");
+    EXPECT_EQ(RunShell("wrestool -l " + Quote(installer)).exitCode, 0);
+
+    // Packing the installer again replaces its package instead of adding one.
+    const fs::path again = scratch.path() / "again.exe";
+    MakeTree(payload, {{"b.txt", "bb"}});
+    ASSERT_EQ(Sfxpack("pack --quiet --stub " + Quote(installer) + " --dir " + Quote(payload) + " -o " + Quote(again))
+                  .exitCode,
+              0);
+    const std::vector<std::string> repacked = lines(PeAndZipTool("resources " + Quote(again)).out);
+    EXPECT_EQ(std::count_if(repacked.begin(), repacked.end(),
+                            [](const std::string& l) { return l.starts_with("10 SFX"); }),
+              2);
+    EXPECT_EQ(Sfxpack("inspect " + Quote(again)).exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stubs, StubLayouts,
+                         ::testing::Values("stub-append.exe", "stub-last.exe", "stub-symbols.exe", "stub-bare.exe"),
+                         [](const auto& param) {
+                             std::string n = param.param;
+                             std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return n;
+                         });
+
+TEST_F(Packing, SameInputsGiveTheSameInstaller) {
+    MakeTree(payload, {{"x/y.txt", "y"}, {"z.bin", std::string(3000, 'z')}});
+    ASSERT_EQ(pack("--dir " + Quote(payload)).exitCode, 0);
+    const std::string first = ReadFileBytes(installer);
+    ASSERT_EQ(pack("--dir " + Quote(payload)).exitCode, 0);
+    EXPECT_EQ(first, ReadFileBytes(installer));
+
+    // With SOURCE_DATE_EPOCH the files' own times no longer count.
+    const std::string epoch = "SOURCE_DATE_EPOCH=1700000000 ";
+    const fs::path other = scratch.path() / "other";
+    fs::copy(payload, other, fs::copy_options::recursive);
+    fs::last_write_time(other / "z.bin", fs::file_time_type::clock::now() - std::chrono::hours(1000));
+    const auto packWithEpoch = [&](const fs::path& tree) {
+        return RunShell(epoch + Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " pack --quiet --stub " +
+                   Quote(StubFixture("stub-append.exe")) + " -o " + Quote(installer) + " --dir " + Quote(tree));
+    };
+    ASSERT_EQ(packWithEpoch(payload).exitCode, 0);
+    const std::string fixed = ReadFileBytes(installer);
+    ASSERT_EQ(packWithEpoch(other).exitCode, 0);
+    EXPECT_EQ(fixed, ReadFileBytes(installer));
+    EXPECT_NE(Sfxpack("inspect " + Quote(installer)).out.find("2023-11-14 22:13:20 z.bin"), std::string::npos);
+}
+
+TEST_F(Packing, GivenArchiveGoesInByteForByte) {
+    fs::create_directories(payload / "sub");
+    std::ofstream(payload / "MARVIX.EXE") << "setup";
+    std::ofstream(payload / "sub" / "data.txt") << std::string(10000, 'd');
+    const fs::path zip = scratch.path() / "given.zip";
+    ASSERT_EQ(RunShell("cd " + Quote(payload) + " && zip -qr " + Quote(zip) + " .").exitCode, 0);
+    const CommandResult r = pack("--zip " + Quote(zip));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // "MARVIX.EXE" counts, in any case
+    EXPECT_EQ(ReadFileBytes(packedArchive()), ReadFileBytes(zip));
+}
+
+TEST_F(Packing, WarnsButPacksWithoutTheInnerSetup) {
+    fs::create_directories(payload / "sub");
+    std::ofstream(payload / "sub" / "marvix.exe") << "not at the root";
+    const CommandResult r = pack("--dir " + Quote(payload));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("warning: no \"marvix.exe\" at the root"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(installer));
+}
+
+struct Refusal {
+    const char* label;
+    // Makes the arguments after "pack --stub S -o O" in the scratch folder.
+    std::function<std::string(const fs::path& scratch)> arguments;
+    const char* stub;
+    const char* message;
+};
+
+std::string treeWith(const fs::path& scratch, const std::vector<std::pair<std::string, std::string>>& files) {
+    MakeTree(scratch / "tree", files);
+    return "--dir " + Quote(scratch / "tree");
+}
+
+std::string toolZip(const fs::path& scratch, const std::string& kind) {
+    const fs::path zip = scratch / (kind + ".zip");
+    PeAndZipTool("zip " + kind + " " + Quote(zip));
+    return "--zip " + Quote(zip);
+}
+
+std::string tree(const fs::path& s) { return treeWith(s, {}); }
+
+const Refusal kRefusals[] = {
+    {"not_pe", tree, "text.exe", "not a PE32 executable"},
+    {"no_mz", tree, "no-mz.exe", "no MZ header"},
+    {"no_pe_signature", tree, "no-pe.exe", "no PE signature"},
+    {"pe32plus", tree, "pe32plus.exe", "64-bit PE32+"},
+    {"not_i386", tree, "not-i386.exe", "not an i386 executable"},
+    {"overlay", tree, "overlay.exe", "22 bytes of data after its last section"},
+    {"no_room_for_section", tree, "no-room.exe", "no room for another section header"},
+    {"backslash", [](auto& s) { return treeWith(s, {{"a\\b.txt", ""}}); }, "stub-append.exe", "contains \"\\\""},
+    {"drive", [](auto& s) { return treeWith(s, {{"c:x", ""}}); }, "stub-append.exe", "starts with a drive"},
+    {"colon", [](auto& s) { return treeWith(s, {{"ab:c", ""}}); }, "stub-append.exe", "Windows refuses"},
+    {"question_mark", [](auto& s) { return treeWith(s, {{"why?.txt", ""}}); }, "stub-append.exe", "Windows refuses"},
+    {"control_char", [](auto& s) { return treeWith(s, {{"tab\there", ""}}); }, "stub-append.exe", "control character"},
+    {"trailing_dot", [](auto& s) { return treeWith(s, {{"dir./x", ""}}); }, "stub-append.exe", "ends with a dot"},
+    {"device_name", [](auto& s) { return treeWith(s, {{"sub/nul.txt", ""}}); }, "stub-append.exe", "device name"},
+    {"not_utf8", [](auto& s) { return treeWith(s, {{"caf\xe9.txt", ""}}); }, "stub-append.exe", "not valid UTF-8"},
+    {"case_twins", [](auto& s) { return treeWith(s, {{"Read.me", ""}, {"READ.ME", ""}}); }, "stub-append.exe",
+     "differ only in letter case"},
+    {"case_twin_folder", [](auto& s) { return treeWith(s, {{"Docs/a", ""}, {"docs/b", ""}}); }, "stub-append.exe",
+     "differ only in letter case"},
+    {"zip_bzip2", [](auto& s) { return toolZip(s, "bzip2"); }, "stub-append.exe", "compression method 12"},
+    {"zip_zip64", [](auto& s) { return toolZip(s, "zip64"); }, "stub-append.exe", "ZIP64"},
+    {"zip_dotdot", [](auto& s) { return toolZip(s, "dotdot"); }, "stub-append.exe", "\"..\" component"},
+    {"zip_absolute", [](auto& s) { return toolZip(s, "absolute"); }, "stub-append.exe", "absolute"},
+    {"zip_backslash", [](auto& s) { return toolZip(s, "backslash"); }, "stub-append.exe", "contains \"\\\""},
+    {"zip_drive", [](auto& s) { return toolZip(s, "colon"); }, "stub-append.exe", "drive"},
+    {"zip_case", [](auto& s) { return toolZip(s, "case"); }, "stub-append.exe", "differ only in letter case"},
+    {"zip_bad_crc", [](auto& s) { return toolZip(s, "badcrc"); }, "stub-append.exe", "CRC-32 is wrong"},
+    {"zip_prefix", [](auto& s) { return toolZip(s, "prefix"); }, "stub-append.exe", "prefix"},
+    {"zip_encrypted",
+     [](auto& s) {
+         MakeTree(s / "t", {});
+         RunShell("cd " + Quote(s / "t") + " && zip -q -P secret " + Quote(s / "enc.zip") + " Marvix.exe");
+         return "--zip " + Quote(s / "enc.zip");
+     },
+     "stub-append.exe", "encrypted"},
+    {"zip_not_an_archive",
+     [](auto& s) {
+         std::ofstream(s / "plain.zip") << "just text";
+         return "--zip " + Quote(s / "plain.zip");
+     },
+     "stub-append.exe", "not a ZIP archive"},
+    {"archive_too_large",
+     [](auto& s) {
+         MakeTree(s / "t", {});
+         std::ofstream(s / "t" / "huge.bin").close();
+         fs::resize_file(s / "t" / "huge.bin", 0x80000000ull);  // sparse
+         return "--dir " + Quote(s / "t");
+     },
+     "stub-append.exe", "2 GiB"},
+    {"name_too_long", [](auto& s) { return tree(s) + " --name " + std::string(132, 'n'); }, "stub-append.exe",
+     "131"},
+};
+
+class Refusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, FailWithAClearMessageAndLeaveNothingBehind) {
+    ScratchFolder scratch;
+    const fs::path outFolder = scratch.path() / "out";
+    fs::create_directories(outFolder);
+    std::ofstream(outFolder / "Setup.exe") << "the previous installer";
+    const std::string arguments = GetParam().arguments(scratch.path());
+    const CommandResult r = Sfxpack("pack --quiet --stub " + Quote(StubFixture(GetParam().stub)) + " -o " +
+                                    Quote(outFolder / "Setup.exe") + " " + arguments);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(ListTree(outFolder), std::set<std::string>{"Setup.exe"});
+    EXPECT_EQ(ReadFileBytes(outFolder / "Setup.exe"), "the previous installer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, Refusals, ::testing::ValuesIn(kRefusals),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+TEST(PackLimits, RefusesTheEntryCountTheClassicRecordsCannotHold) {
+    ScratchFolder scratch;
+    const fs::path payload = scratch.path() / "many";
+    MakeTree(payload, {});
+    for (int i = 1; i < 65535; ++i) std::ofstream(payload / ("f" + std::to_string(i)));
+    const CommandResult r =
+        Sfxpack("pack --quiet --stub " + Quote(StubFixture("stub-append.exe")) + " --dir " + Quote(payload) + " -o " +
+                Quote(scratch.path() / "Setup.exe"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("65535 entries"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(scratch.path() / "Setup.exe"));
+}
+
+TEST(PackCommandLine, UsageErrorsExitWithTwoAndHelpDocumentsTheExitCodes) {
+    const CommandResult help = Sfxpack("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("exit codes: 0 ok, 1 refused or failed"), std::string::npos);
+    const CommandResult version = Sfxpack("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("sfxpack ")) << version.out;
+    for (const char* arguments : {"", "frobnicate", "pack --stub a.exe", "pack --stub a.exe --dir d --zip z -o o",
+                                  "pack --stub a.exe --dir d -o o --bogus", "inspect", "extract one"}) {
+        const CommandResult r = Sfxpack(arguments);
+        EXPECT_EQ(r.exitCode, 2) << arguments;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << arguments;
+    }
+}
+
+}  // namespace
+}  // namespace sfxpack::testing
