@@ -10,6 +10,7 @@
 #include "system/wide_path.h"
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace sfx {
@@ -59,9 +60,11 @@ void TFrmMain::Impl::registerClass(HINSTANCE instance) {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = &TFrmMain::Impl::windowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+    // Shared icons: the system owns them for the life of the process.
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                      GetSystemMetrics(SM_CYICON), LR_SHARED));
     windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                                                        GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kMainWindowClass;
     if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("RegisterClassEx");
@@ -77,6 +80,7 @@ LRESULT CALLBACK TFrmMain::Impl::windowProc(HWND window, UINT message, WPARAM wP
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         if (impl != nullptr) impl->window = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
     }
     return impl != nullptr ? impl->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
@@ -139,11 +143,13 @@ void TFrmMain::Impl::createChildren(HINSTANCE instance) {
 
 void TFrmMain::Impl::applyDpi(UINT newDpi, const RECT* suggested) {
     dpi = newDpi;
-    font.reset(CreateFontW(-MulDiv(kFontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    // The old font goes only after every control has taken the new one.
+    Font scaled(CreateFontW(-MulDiv(kFontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
     for (HWND child : {editPath, label1, label3, progressBar})
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(scaled.get()), FALSE);
+    font = std::move(scaled);
 
     // Bottom up: bar, empty band, status line; the logo takes what is left.
     const int width = ScaleForDpi(kClientWidth, dpi);
