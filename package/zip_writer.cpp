@@ -102,7 +102,7 @@ void ZipWriter::addFolder(std::string_view name, DosDateTime time) {
 }
 
 void ZipWriter::storeFrom(Stream& source, std::int64_t start, Entry& e) {
-    std::vector<unsigned char> buffer(kBufferSize);
+    std::vector<unsigned char>& buffer = buffer_;
     source.seek(start, SeekOrigin::Begin);
     std::uint32_t crc = crc32(0, nullptr, 0);
     std::uint64_t copied = 0;
@@ -128,12 +128,15 @@ void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source,
     Entry e{std::string(name), time, ZipMethod::Stored, 0, 0, 0, kFileAttributes, 0};
 
     std::unique_ptr<Stream> packed;
-    std::vector<unsigned char> buffer(kBufferSize);
+    // One buffer for the whole archive: many small files must not pay for
+    // a fresh megabyte each.
+    if (buffer_.empty()) buffer_.resize(kBufferSize);
+    std::vector<unsigned char>& buffer = buffer_;
     std::uint32_t crc = crc32(0, nullptr, 0);
     std::uint64_t size = 0;
     if (method == ZipMethod::Deflated) {
         if (!scratch_) throw Error("no scratch stream for deflated entries");
-        packed = scratch_();
+        packed = scratch_(static_cast<std::uint64_t>(source.size() - start));
         DeflateEncoder encoder(*packed, 9, DeflateEncoder::kRawDeflate);
         for (;;) {
             const std::size_t got = source.read(buffer.data(), buffer.size());

@@ -38,9 +38,10 @@ public:
 
 class ZipWriter {
 public:
-    // Yields an empty read/write stream for deflated entry data; called
-    // once per deflated entry, the stream is dropped after the entry.
-    using ScratchFactory = std::function<std::unique_ptr<Stream>()>;
+    // Yields an empty read/write stream for deflated entry data, given the
+    // entry's uncompressed size (memory will do for small ones); called once
+    // per deflated entry, the stream is dropped after the entry.
+    using ScratchFactory = std::function<std::unique_ptr<Stream>(std::uint64_t size)>;
     // Receives the number of source bytes read in the final pass.
     using Progress = std::function<void(std::uint64_t bytes)>;
 
@@ -75,6 +76,7 @@ private:
     ScratchFactory scratch_;
     Progress progress_;
     std::vector<Entry> entries_;
+    std::vector<unsigned char> buffer_;
     std::uint64_t offset_ = 0;
     std::uint64_t centralSize_ = 0;
     bool finished_ = false;

@@ -6,9 +6,9 @@
 #include "package/cp437.h"
 #include "package/errors.h"
 #include "package/package_inflation.h"
-#include "package/posix/posix_file_system.h"
 #include "package/text.h"
 #include "tools/sfxpack/console_host.h"
+#include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe_package_source.h"
 
 namespace sfxpack {
@@ -17,7 +17,8 @@ namespace {
 
 // The package code speaks Windows paths; the POSIX file system maps "\" back.
 std::u16string windowsForm(const fs::path& p) {
-    std::u16string text = sfx::utf8ToUtf16(p.string());
+    const std::u8string utf8 = p.u8string();
+    std::u16string text = sfx::utf8ToUtf16(std::string(utf8.begin(), utf8.end()));
     for (char16_t& c : text)
         if (c == u'/') c = u'\\';
     return text;
@@ -34,7 +35,8 @@ int RunExtract(const ExtractOptions& o) {
     const std::u16string folder = sfx::withTrailingBackslash(windowsForm(fs::absolute(o.folder)));
     const bool givenArchive = isZipName(o.input);
     ConsoleHost host(folder, o.pause, givenArchive);
-    sfx::PosixFileSystem fileSystem;
+    const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
+    sfx::FileSystem& fileSystem = *files;
 
     std::u16string zipPath;
     bool inflationFailed = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "package/cp437.h"
+#include "package/memory_stream.h"
 #include "package/sfx_header.h"
 #include "package/text.h"
 #include "package/zip_writer.h"
@@ -22,6 +23,7 @@ namespace sfxpack {
 namespace fs = std::filesystem;
 namespace {
 
+constexpr std::uint64_t kInMemoryScratch = 8 << 20;
 constexpr std::size_t kMaxNameUnits = sfx::kSfxHeaderNameUnits - 1;  // keeps one zero unit
 
 void warnWithoutInnerSetup(const std::vector<std::string>& names) {
@@ -58,8 +60,14 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
     warnWithoutInnerSetup(names);
 
     ProgressBar bar(!o.quiet && StderrIsTerminal(), "packing", total);
+    // Deflated entries are compressed aside first; small ones in memory, so
+    // that thousands of small files do not each cost a temporary file.
+    const auto scratch = [&](std::uint64_t size) -> std::unique_ptr<sfx::Stream> {
+        if (size <= kInMemoryScratch) return std::make_unique<sfx::MemoryStream>();
+        return std::make_unique<TempStream>(scratchFolder);
+    };
     sfx::ZipWriter writer(
-        sink, [&] { return std::make_unique<TempStream>(scratchFolder); },
+        sink, scratch,
         [&](std::uint64_t n) { bar.advance(n); });
     const sfx::ZipMethod method = o.deflateEntries ? sfx::ZipMethod::Deflated : sfx::ZipMethod::Stored;
     for (const PayloadEntry& e : entries) {
