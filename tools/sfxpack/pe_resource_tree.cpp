@@ -102,10 +102,6 @@ bool ResourceKey::operator<(const ResourceKey& other) const {
     return id < other.id;
 }
 
-std::string ResourceKey::display() const {
-    return name ? "\"" + sfx::utf16ToUtf8(*name) + "\"" : std::to_string(id);
-}
-
 ResourceTree ResourceTree::read(const PeImage& image, sfx::Stream& file) {
     ResourceTree tree;
     if (image.resourceDirectory().rva == 0) return tree;

@@ -24,7 +24,6 @@ struct ResourceKey {
     static ResourceKey ofName(std::u16string name) { return {std::move(name), 0}; }
     bool operator==(const ResourceKey& other) const = default;
     bool operator<(const ResourceKey& other) const;
-    std::string display() const;
 };
 
 struct ResourceData {
