@@ -40,12 +40,7 @@ testing::AssertionResult colourIs(const ui::Picture& pic, int x, int y, ui::Rgb 
 }
 
 std::wstring artifactPath(int dpi) {
-    std::string dir = SFX_BINARY_DIR;
-    std::wstring path(dir.begin(), dir.end());
-    for (auto& ch : path)
-        if (ch == L'/') ch = L'\\';
-    if (!path.empty() && path.front() == L'\\') path = L"Z:" + path;
-    return path + L"\\layout-" + std::to_wstring(dpi) + L"dpi.bmp";
+    return buildPath(SFX_BINARY_DIR) + L"\\layout-" + std::to_wstring(dpi) + L"dpi.bmp";
 }
 
 using LayoutColours = StubTest;

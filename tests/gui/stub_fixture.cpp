@@ -33,15 +33,19 @@ std::vector<WIN32_FIND_DATAW> list(const std::wstring& folder) {
 
 }  // namespace
 
+std::wstring buildPath(const char* path) {
+    std::wstring wide = widen(path);
+    // The build runs on the Unix side; Wine shows its root as drive Z:.
+    if (!wide.empty() && wide.front() == L'/') {
+        std::replace(wide.begin(), wide.end(), L'/', L'\\');
+        wide = L"Z:" + wide;
+    }
+    return wide;
+}
+
 std::wstring builtStubPath() {
 #ifdef SFX_STUB_EXE
-    std::wstring path = widen(SFX_STUB_EXE);
-    // The build runs on the Unix side; Wine shows its root as drive Z:.
-    if (!path.empty() && path.front() == L'/') {
-        std::replace(path.begin(), path.end(), L'/', L'\\');
-        path = L"Z:" + path;
-    }
-    return path;
+    return buildPath(SFX_STUB_EXE);
 #else
     return {};
 #endif
@@ -130,6 +134,37 @@ DWORD StubTest::endRun(const ui::Process& p) {
         p.waitForExit(50ms);
     }
     return p.exitCode(0ms);
+}
+
+namespace {
+std::vector<char> readAll(const std::wstring& path) {
+    ui::Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw ui::UiError("cannot open a package file");
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file.get(), &size);
+    std::vector<char> data(static_cast<std::size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!ReadFile(file.get(), data.data(), static_cast<DWORD>(data.size()), &read, nullptr) ||
+        read != data.size())
+        throw ui::UiError("cannot read a package file");
+    return data;
+}
+}  // namespace
+
+void StubTest::embedPackage() {
+    const std::wstring dir = buildPath(SFX_GUI_PACKAGE_DIR) + L"\\";
+    std::vector<char> header = readAll(dir + L"sfxrec.bin");
+    std::vector<char> data = readAll(dir + L"sfxdata.bin");
+    const WORD german = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+    HANDLE update = BeginUpdateResourceW(stub_.c_str(), FALSE);
+    ASSERT_NE(update, nullptr) << "error " << GetLastError();
+    bool ok = UpdateResourceW(update, RT_RCDATA, L"SFXREC", german, header.data(),
+                              static_cast<DWORD>(header.size())) &&
+              UpdateResourceW(update, RT_RCDATA, L"SFXDATA", german, data.data(),
+                              static_cast<DWORD>(data.size()));
+    DWORD error = GetLastError();
+    ASSERT_TRUE(EndUpdateResourceW(update, ok ? FALSE : TRUE) && ok) << "error " << error;
 }
 
 std::set<std::wstring> StubTest::newWorkingFolders() const {

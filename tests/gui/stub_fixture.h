@@ -35,6 +35,9 @@ inline constexpr int kIdLabel3 = 103;
 
 inline ui::WindowQuery mainWindow() { return ui::WindowQuery{kMainClass, std::nullopt, true}; }
 
+// A path of the build (a Unix one under Wine) as Windows sees it.
+std::wstring buildPath(const char* path);
+
 // The stub under test as a Windows path; empty when this build has none.
 std::wstring builtStubPath();
 
@@ -74,6 +77,8 @@ protected:
     void TearDown() override;
 
     ui::Process start(const std::wstring& arguments = {});
+    // Puts the GUI tests' package (made by Python's zipfile) into the copy.
+    void embedPackage();
     // Answers boxes with OK and asks the main window to close, until the
     // process ends; returns its exit code. A close request does not cut a
     // run short, so whatever the run does, it does to its end.

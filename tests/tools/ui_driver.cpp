@@ -309,18 +309,27 @@ void waitForText(const Process& p, HWND window, const std::wstring& expected, mi
 }
 
 BarState progressBar(HWND bar, milliseconds answerTimeout) {
-    auto ask = [bar, answerTimeout](UINT message, WPARAM w) {
-        DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(bar, message, w, 0, SMTO_ABORTIFHUNG,
-                                 static_cast<UINT>(answerTimeout.count()), &result))
-            fail(L"the progress bar does not answer");
-        return static_cast<int>(static_cast<LONG>(result));
+    struct Question {
+        UINT message;
+        WPARAM w;
+        DWORD_PTR answer = 0;
+        bool answered = false;
     };
-    BarState s;
-    s.minimum = ask(PBM_GETRANGE, TRUE);
-    s.maximum = ask(PBM_GETRANGE, FALSE);
-    s.position = ask(PBM_GETPOS, 0);
-    return s;
+    Question questions[] = {{PBM_GETRANGE, TRUE}, {PBM_GETRANGE, FALSE}, {PBM_GETPOS, 0}};
+    // Asked all at once, so that one round of the program's message
+    // processing answers all three: a program that lets messages through
+    // only now and then may be gone before a second round.
+    std::vector<std::thread> askers;
+    for (Question& q : questions)
+        askers.emplace_back([bar, answerTimeout, &q] {
+            q.answered = SendMessageTimeoutW(bar, q.message, q.w, 0, SMTO_ABORTIFHUNG,
+                                             static_cast<UINT>(answerTimeout.count()), &q.answer) != 0;
+        });
+    for (auto& t : askers) t.join();
+    for (const Question& q : questions)
+        if (!q.answered) fail(L"the progress bar does not answer");
+    auto value = [](const Question& q) { return static_cast<int>(static_cast<LONG>(q.answer)); };
+    return BarState{value(questions[0]), value(questions[1]), value(questions[2])};
 }
 
 void setProgressPosition(HWND bar, int position) {

@@ -1,0 +1,231 @@
+// Whole runs of a stub that carries a package: what the status line shows,
+// where the package lands, and that the hand-off reaches the inner setup
+// with the parameters forwarded.
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "stub_fixture.h"
+
+namespace sfx::gui {
+namespace {
+
+const std::wstring kFinalStatus = L"Entpacken beendet. Starte Setup...";
+// The status line of the whole run, in order, for the package of
+// make-gui-package: folder entries show an empty name.
+const std::vector<std::wstring> kStatusSequence = {
+    kInitialStatus, L"marvix.exe", L"", L"liesmich.txt", L"", kFinalStatus};
+constexpr int kEntries = 4;
+const std::wstring kSideArchive = L"dodururuvurov-zezuvovevov_team.zip";
+const std::wstring kInnerSetupReport = L"inner-setup-ran.txt";
+
+struct RunRecord {
+    DWORD exitCode = 0;
+    std::vector<std::wstring> statuses;  // as seen, repeats folded
+    std::optional<ui::BarState> finalBar;
+    std::vector<ui::MessageBoxInfo> boxes;
+};
+
+// Watches the run to its end like a user reading the status line. The
+// labels are read without waiting on the stub, so that the short-lived
+// entry names are seen too (most of them: the poll may miss one).
+RunRecord watchRun(const ui::Process& p) {
+    RunRecord record;
+    HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
+    HWND status = ui::child(main, kIdStatus);
+    auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    while (p.running()) {
+        if (std::chrono::steady_clock::now() > deadline) throw ui::UiError("the run does not end");
+        if (auto box = ui::findMessageBox(p.id())) {
+            record.boxes.push_back(*box);
+            std::this_thread::sleep_for(100ms);
+            ui::pressButton(box->window, IDOK);
+            ui::waitForNoWindow(p, ui::WindowQuery{ui::kDialogClass, std::nullopt, true}, 10s);
+            continue;
+        }
+        if (!IsWindow(status)) break;
+        std::wstring text = ui::storedText(status);
+        if (record.statuses.empty() || record.statuses.back() != text) {
+            record.statuses.push_back(text);
+            if (text == kFinalStatus) {
+                // Asked during the final pause, answered when it ends.
+                try {
+                    record.finalBar = ui::progressBar(ui::child(main, kIdBar), 4000ms);
+                } catch (const ui::UiError&) {
+                }
+            }
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    record.exitCode = p.exitCode(kExitTimeout);
+    return record;
+}
+
+// Every status seen appears in the expected sequence, in its order.
+testing::AssertionResult followsSequence(const std::vector<std::wstring>& seen) {
+    auto next = kStatusSequence.begin();
+    for (const auto& s : seen) {
+        next = std::find(next, kStatusSequence.end(), s);
+        if (next == kStatusSequence.end())
+            return testing::AssertionFailure() << "status \"" << s << "\" out of order or unknown";
+        ++next;
+    }
+    return testing::AssertionSuccess();
+}
+
+std::string readText(const std::wstring& path) {
+    ui::Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {};
+    std::string text(1 << 16, '\0');
+    DWORD read = 0;
+    ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+    text.resize(read);
+    return text;
+}
+
+DWORD fileSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return DWORD(-1);
+    return data.nFileSizeLow;
+}
+
+// The inner setup runs after the stub has ended, started by the script.
+std::string waitForInnerSetup(const std::wstring& folder) {
+    for (int i = 0; i < 300; ++i) {
+        std::string report = readText(folder + kInnerSetupReport);
+        if (report.find("current folder") != std::string::npos) return report;
+        Sleep(100);
+    }
+    return {};
+}
+
+// What the inner setup got after its own quoted path.
+std::string forwardedParameters(const std::string& report) {
+    const std::string marker = "marvix.exe\"";
+    auto line = report.find("command line: ");
+    auto at = report.find(marker, line);
+    if (line == std::string::npos || at == std::string::npos) return "<no command line>";
+    std::string rest = report.substr(at + marker.size());
+    rest = rest.substr(0, rest.find("\r\n"));
+    auto first = rest.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : rest.substr(first);
+}
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+class SetupRun : public StubTest {
+protected:
+    void SetUp() override {
+        StubTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        embedPackage();
+    }
+
+    void putSideArchive() {
+        ui::Handle file(CreateFileW((stubFolder() + kSideArchive).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.get(), "side", 4, &written, nullptr));
+    }
+
+    // Checks what every finished run leaves in its working folder.
+    void expectPackageIn(const std::wstring& folder, const RunRecord& run) {
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_TRUE(run.boxes.empty()) << "a box came up: \"" << narrow(run.boxes.front().text) << "\"";
+        EXPECT_TRUE(followsSequence(run.statuses));
+        ASSERT_FALSE(run.statuses.empty());
+        EXPECT_EQ(run.statuses.back(), kFinalStatus);
+        // Full, in entries, while the final status shows.
+        EXPECT_EQ(run.finalBar, (ui::BarState{0, kEntries, kEntries}));
+
+        EXPECT_EQ(filesIn(folder + L"daten"), (std::set<std::wstring>{L"liesmich.txt", L"leer"}));
+        EXPECT_EQ(readText(folder + L"daten\\liesmich.txt"), "Horalith.App\r\n");
+        // The intermediate ZIP file is named after the executable and deleted.
+        EXPECT_FALSE(filesIn(folder).count(L"sfxstub.zip"));
+    }
+};
+
+TEST_F(SetupRun, PlainRunUnpacksIntoANewFolder) {
+    putSideArchive();
+    ui::Process p = start();
+    ui::ProcessGuard guard(p);
+    RunRecord run = watchRun(p);
+
+    auto created = newWorkingFolders();
+    ASSERT_EQ(created.size(), 1u) << "one GUID-named working folder per run";
+    const std::wstring name = *created.begin();
+    EXPECT_EQ(name.size(), 38u);
+    const std::wstring folder = defaultWorkingRoot() + name + L"\\";
+    expectPackageIn(folder, run);
+    EXPECT_EQ(filesIn(folder).count(L"marvix.exe"), 1u);
+    EXPECT_EQ(readText(folder + kSideArchive), "side");
+}
+
+// A folder with a blank, given in quotes and without a trailing backslash:
+// the package lands right there, and the side archive stays where it is.
+TEST_F(SetupRun, TargetFolderTakesThePackage) {
+    putSideArchive();
+    const std::wstring target = stubFolder() + L"Ziel Ordner";
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    ui::Process p = start(L"\"" + target + L"\" /x");
+    ui::ProcessGuard guard(p);
+    RunRecord run = watchRun(p);
+
+    EXPECT_TRUE(newWorkingFolders().empty());
+    const std::wstring folder = target + L"\\";
+    expectPackageIn(folder, run);
+    EXPECT_FALSE(filesIn(folder).count(kSideArchive));
+}
+
+// Enable once the setup script and its launch are wired into the run.
+TEST_F(SetupRun, DISABLED_HandOffReachesTheInnerSetupWithTheParameters) {
+    const std::wstring target = stubFolder() + L"Ziel Ordner";
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    struct Case {
+        std::wstring arguments;
+        bool silentMarker;
+        std::string forwarded;
+        bool intoTarget;
+    };
+    const Case cases[] = {
+        {L"", false, "", false},
+        {L"/silent", true, "/silent", false},
+        {L"/Silent", false, "/Silent", false},
+        // Forwarded without the quotes that grouped the blank; no marker
+        // though "/silent" follows.
+        {L"\"" + target + L"\" /silent", false, narrow(target) + " /silent", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(L"arguments: " + c.arguments));
+        auto before = newWorkingFolders();
+        ui::Process p = start(c.arguments);
+        ui::ProcessGuard guard(p);
+        RunRecord run = watchRun(p);
+
+        std::wstring folder = target + L"\\";
+        if (!c.intoTarget) {
+            std::vector<std::wstring> created;
+            for (const auto& name : newWorkingFolders())
+                if (!before.count(name)) created.push_back(name);
+            ASSERT_EQ(created.size(), 1u);
+            folder = defaultWorkingRoot() + created.front() + L"\\";
+        }
+        expectPackageIn(folder, run);
+        EXPECT_TRUE(filesIn(folder).count(L"zezuvovevov_setup.bat"));
+        EXPECT_EQ(filesIn(folder).count(L"silent.inf"), c.silentMarker ? 1u : 0u);
+        if (c.silentMarker) {
+            EXPECT_EQ(fileSize(folder + L"silent.inf"), 0u);
+        }
+        std::string report = waitForInnerSetup(folder);
+        ASSERT_FALSE(report.empty()) << "the inner setup did not run";
+        EXPECT_EQ(forwardedParameters(report), c.forwarded);
+        DeleteFileW((folder + kInnerSetupReport).c_str());
+        DeleteFileW((folder + L"silent.inf").c_str());
+    }
+}
+
+}  // namespace
+}  // namespace sfx::gui
