@@ -256,6 +256,8 @@ const Refusal kRefusals[] = {
     {"not_utf8", [](auto& s) { return treeWith(s, {{"caf\xe9.txt", ""}}); }, "stub-append.exe", "not valid UTF-8"},
     {"case_twins", [](auto& s) { return treeWith(s, {{"Read.me", ""}, {"READ.ME", ""}}); }, "stub-append.exe",
      "differ only in letter case"},
+    {"case_twins_beyond_ascii", [](auto& s) { return treeWith(s, {{"Ärger.txt", ""}, {"ärger.txt", ""}}); },
+     "stub-append.exe", "differ only in letter case"},
     {"case_twin_folder", [](auto& s) { return treeWith(s, {{"Docs/a", ""}, {"docs/b", ""}}); }, "stub-append.exe",
      "differ only in letter case"},
     {"zip_bzip2", [](auto& s) { return toolZip(s, "bzip2"); }, "stub-append.exe", "compression method 12"},

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "package/text.h"
+#include "tools/sfxpack/upper_case.h"
 
 namespace sfxpack {
 namespace {
@@ -63,6 +64,9 @@ std::optional<std::string> CheckEntryName(std::string_view name) {
 }
 
 std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vector<std::string>& names) {
+    const auto upper = [](std::string_view s) {
+        return sfx::utf16ToUtf8(FileSystemUpperCase(sfx::utf8ToUtf16(s)));
+    };
     std::map<std::string, const std::string*> explicitPaths;  // key -> first name
     std::map<std::string, const std::string*> folderPaths;    // every parent folder, key -> a name in it
     std::map<std::string, const std::string*> filePaths;

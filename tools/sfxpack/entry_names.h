@@ -18,8 +18,10 @@ namespace sfxpack {
 std::optional<std::string> CheckEntryName(std::string_view name);
 
 // Two names that would land on the same path on Windows, in the order they
-// appear: equal ignoring ASCII case (folder entries without their "/"), or a
-// file whose path another name uses as a folder.
+// appear: equal ignoring case (folder entries without their "/"), or a file
+// whose path another name uses as a folder. Case is folded beyond ASCII, as
+// the file system folds it: the stub would unpack both "ä" and "Ä", and the
+// second would silently replace the first.
 std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vector<std::string>& names);
 
 // True when "marvix.exe" (any letter case) stands at the root.
