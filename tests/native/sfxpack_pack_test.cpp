@@ -313,6 +313,32 @@ TEST_P(Refusals, FailWithAClearMessageAndLeaveNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Pack, Refusals, ::testing::ValuesIn(kRefusals),
                          [](const auto& param) { return std::string(param.param.label); });
 
+TEST_F(Packing, RefusesAnOutputInsideThePayload) {
+    MakeTree(payload, {{"sub/a.txt", "a"}});
+    for (const fs::path& inside : {payload / "Setup.exe", payload / "sub" / "Setup.exe"}) {
+        const CommandResult r = Sfxpack("pack --quiet --stub " + Quote(StubFixture("stub-append.exe")) + " --dir " +
+                                        Quote(payload) + " -o " + Quote(inside));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("inside the payload folder"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ListTree(payload), (std::set<std::string>{"Marvix.exe", "sub/", "sub/a.txt"}));
+}
+
+TEST_F(Packing, DrawsAProgressBarOnlyOnATerminal) {
+    MakeTree(payload, {{"a.bin", std::string(3 << 20, 'a')}});
+    const std::string command = Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " pack --stub " +
+                                Quote(StubFixture("stub-append.exe")) + " --dir " + Quote(payload) + " -o " +
+                                Quote(installer);
+    // script(1) gives the packer a pseudo-terminal.
+    const CommandResult onTerminal = RunShell("script -qec " + Quote(command) + " /dev/null");
+    EXPECT_EQ(onTerminal.exitCode, 0);
+    EXPECT_NE(onTerminal.out.find("\rpacking      ["), std::string::npos);
+    EXPECT_NE(onTerminal.out.find("100.0 %"), std::string::npos);
+    const CommandResult piped = RunShell(command);
+    EXPECT_EQ(piped.err.find('\r'), std::string::npos);
+    EXPECT_EQ(RunShell("script -qec " + Quote(command + " --quiet") + " /dev/null").out.find('\r'), std::string::npos);
+}
+
 TEST(PackLimits, RefusesTheEntryCountTheClassicRecordsCannotHold) {
     ScratchFolder scratch;
     const fs::path payload = scratch.path() / "many";

@@ -1,5 +1,6 @@
 #include "tools/sfxpack/pack_command.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "package/cp437.h"
@@ -41,6 +42,17 @@ void checkNames(const std::vector<std::string>& names) {
         throw sfx::Error("refused names \"" + clash->first + "\" and \"" + clash->second +
                          "\": they differ only in letter case (or a file stands where a folder is), "
                          "and the installer looks names up without regard to case");
+}
+
+// The installer and the temporary files next to it must not become part of
+// the payload they are made from.
+void refuseOutputInside(const fs::path& payload, const fs::path& outFolder) {
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(payload, error);
+    const fs::path target = fs::weakly_canonical(outFolder, error);
+    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (!error && rootEnd == root.end())
+        throw sfx::Error("the output lies inside the payload folder; write it somewhere else");
 }
 
 // Writes the archive of a folder into the compressor.
@@ -124,6 +136,7 @@ void RunPack(const PackOptions& o) {
     ResourceTree tree = ResourceTree::read(image, *stub);
 
     const fs::path outFolder = fs::absolute(o.output).parent_path();
+    if (o.folder) refuseOutputInside(*o.folder, outFolder);
     TempFile compressed(outFolder);
     PackageCompressor sink(compressed.stream());
     if (o.folder) writeFolderArchive(o, outFolder, sink);
