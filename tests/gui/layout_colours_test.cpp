@@ -55,9 +55,18 @@ TEST_F(LayoutColours, BandsAndBarAtTheirScaledPositions) {
     HWND bar = ui::child(main, kIdBar);
     // Half full, so that the fill shows and where it starts.
     ui::setProgressPosition(bar, 50);
-    // Time to paint, then freeze the stub so its timer cannot start the run
-    // (and put a box over the window) while the picture is taken.
-    Sleep(300);
+    // Time to paint (until the fill shows, at most well before the timer
+    // fires), then freeze the stub so that its timer cannot start the run,
+    // and put a box over the window, while the picture is taken.
+    const int barMid = (l.barTop() + l.height()) / 2;
+    for (int i = 0; i < 14; ++i) {
+        Sleep(50);
+        ui::Picture early = ui::captureClient(main);
+        if (early.width() > l.width() / 4 && early.height() > barMid &&
+            early.at(l.width() / 4, barMid) == kBarFill)
+            break;
+    }
+    Sleep(50);
     p.suspend();
     ui::Picture pic = ui::captureClient(main);
     std::wstring caption = ui::storedText(main);
@@ -95,7 +104,6 @@ TEST_F(LayoutColours, BandsAndBarAtTheirScaledPositions) {
     EXPECT_EQ(wrong, 0) << "pixels of the empty band that are not the window colour";
 
     // The bar: a one-pixel border around it, filled from the left.
-    const int barMid = (l.barTop() + h) / 2;
     EXPECT_TRUE(colourIs(pic, w / 2, h - 1, kBarBorder, "bar bottom border"));
     EXPECT_TRUE(colourIs(pic, 0, barMid, kBarBorder, "bar left border"));
     EXPECT_TRUE(colourIs(pic, w - 1, barMid, kBarBorder, "bar right border"));

@@ -108,6 +108,7 @@ int watch(const Process& p, const Options& o) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeoutSeconds);
     auto lastChange = std::chrono::steady_clock::now();
     bool closeAsked = false;
+    std::optional<std::chrono::steady_clock::time_point> pictureDue;
     bool timedOut = false;
 
     while (p.running()) {
@@ -151,16 +152,24 @@ int watch(const Process& p, const Options& o) {
                 }
                 // Briefly: while the program sleeps or inflates, the labels above
                 // can still be read, and they matter more.
-                BarState b = progressBar(child(*main, kIdBar), std::chrono::milliseconds(150));
-                int range = b.maximum - b.minimum;
-                int tenth = range > 0 ? static_cast<int>(10LL * (b.position - b.minimum) / range) : 0;
+                std::optional<BarState> read;
+                try {
+                    read = progressBar(child(*main, kIdBar), std::chrono::milliseconds(150));
+                } catch (const UiError&) {
+                }
                 // Every tenth of the way is enough to follow the bar.
-                if (!bar || bar->maximum != b.maximum || bar->minimum != b.minimum || tenth != barTenth) {
-                    bar = b;
-                    barTenth = tenth;
-                    changed = true;
-                    trace.event("bar: " + std::to_string(b.position) + " of " +
-                                std::to_string(b.minimum) + ".." + std::to_string(b.maximum));
+                if (read) {
+                    const BarState& b = *read;
+                    int range = b.maximum - b.minimum;
+                    int tenth = range > 0 ? static_cast<int>(10LL * (b.position - b.minimum) / range) : 0;
+                    if (!bar || bar->maximum != b.maximum || bar->minimum != b.minimum ||
+                        tenth != barTenth) {
+                        bar = b;
+                        barTenth = tenth;
+                        changed = true;
+                        trace.event("bar: " + std::to_string(b.position) + " of " +
+                                    std::to_string(b.minimum) + ".." + std::to_string(b.maximum));
+                    }
                 }
             }
             if (auto box = findMessageBox(p.id()); box && !answered.count(box->window)) {
@@ -184,6 +193,11 @@ int watch(const Process& p, const Options& o) {
             }
             if (changed) {
                 lastChange = std::chrono::steady_clock::now();
+                // A moment later, so that the program has painted the change.
+                pictureDue = lastChange + std::chrono::milliseconds(40);
+            }
+            if (pictureDue && std::chrono::steady_clock::now() >= *pictureDue) {
+                pictureDue.reset();
                 if (auto pic = pictureOf(p)) lastPicture = std::move(pic);
             }
         } catch (const UiError& e) {
