@@ -225,6 +225,8 @@ struct Refusal {
     const char* message;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.label; }
+
 std::string treeWith(const fs::path& scratch, const std::vector<std::pair<std::string, std::string>>& files) {
     MakeTree(scratch / "tree", files);
     return "--dir " + Quote(scratch / "tree");
