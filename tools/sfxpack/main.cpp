@@ -1,6 +1,7 @@
 // sfxpack: builds the self-extracting installer from the setup stub and a
 // payload, and looks into or unpacks finished installers.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "tools/sfxpack/extract_command.h"
 #include "tools/sfxpack/inspect_command.h"
 #include "tools/sfxpack/pack_command.h"
+#include "tools/sfxpack/raw_pack_command.h"
 
 namespace {
 
@@ -116,6 +118,32 @@ int pack(Arguments& args) {
     return kExitOk;
 }
 
+// Left out of the help: it writes packages the stub must refuse or stumble
+// over, which only tests want.
+//   sfxpack pack-raw --stub STUB.exe [--size N] [--data FILE] -o OUT.exe
+int packRaw(Arguments& args) {
+    sfxpack::RawPackOptions o;
+    const auto stub = args.value("--stub");
+    const auto size = args.value("--size");
+    const auto data = args.value("--data");
+    const auto out = args.value("-o");
+    args.operands(0);
+    if (!stub || !out) throw UsageError{"pack-raw needs --stub and -o"};
+    o.stub = *stub;
+    o.output = *out;
+    if (size) {
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(size->c_str(), &end, 10);
+        if (size->empty() || *end != 0 || errno != 0 || value < INT32_MIN || value > INT32_MAX)
+            throw UsageError{"--size needs a signed 32-bit number"};
+        o.headerSize = static_cast<std::int32_t>(value);
+    }
+    if (data) o.data = *data;
+    sfxpack::RunPackRaw(o);
+    return kExitOk;
+}
+
 int run(int argc, char** argv) {
     if (argc < 2) throw UsageError{"no command given"};
     const std::string_view command = argv[1];
@@ -133,6 +161,7 @@ int run(int argc, char** argv) {
         return kExitOk;
     }
     if (command == "pack") return pack(args);
+    if (command == "pack-raw") return packRaw(args);
     if (command == "inspect") {
         const bool quiet = args.flag("--quiet");
         return sfxpack::RunInspect(args.operands(1)[0], quiet);
