@@ -136,6 +136,7 @@ void RunPack(const PackOptions& o) {
     ResourceTree tree = ResourceTree::read(image, *stub);
 
     const fs::path outFolder = fs::absolute(o.output).parent_path();
+    if (!fs::is_directory(outFolder)) throw sfx::Error("the output folder " + outFolder.string() + " does not exist");
     if (o.folder) refuseOutputInside(*o.folder, outFolder);
     TempFile compressed(outFolder);
     PackageCompressor sink(compressed.stream());
