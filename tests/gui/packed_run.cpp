@@ -122,7 +122,7 @@ std::wstring PackedStubTest::usePackage(const std::wstring& package, const std::
     const std::wstring source = packagesFolder() + package + L".exe";
     const std::wstring target = stubFolder() + exeName;
     if (packagesFolder().empty() || !CopyFileW(source.c_str(), target.c_str(), FALSE))
-        ADD_FAILURE() << "no packed stub " << narrow(source) << " (made by the ctest fixture gui_packages)";
+        throw ui::UiError("no packed stub " + narrow(source) + " (the ctest fixture gui_packages makes them)");
     return target;
 }
 

@@ -72,6 +72,34 @@ TEST_F(StartUp, MutexDiesWithTheFirstRun) {
     EXPECT_EQ(p.exitCode(kExitTimeout), 0u);
 }
 
+// Started at the same moment, exactly one proceeds to its window; the
+// other is refused.
+TEST_F(StartUp, OfTwoSimultaneousStartsExactlyOneProceeds) {
+    ui::Process first = start();
+    ui::Process second = start();
+    ui::ProcessGuard guardFirst(first);
+    ui::ProcessGuard guardSecond(second);
+
+    int refused = 0;
+    int proceeded = 0;
+    for (const ui::Process* p : {&first, &second}) {
+        HWND shown = ui::waitForWindow(*p, ui::WindowQuery{}, kFirstWindowTimeout);
+        if (ui::className(shown) == kMainClass) {
+            ++proceeded;
+            continue;
+        }
+        ui::MessageBoxInfo box = ui::waitForMessageBox(*p, kBoxTimeout);
+        EXPECT_EQ(box.text, kRefusal);
+        ui::pressButton(box.window, L"OK");
+        EXPECT_EQ(p->exitCode(kExitTimeout), 0u);
+        ++refused;
+    }
+    EXPECT_EQ(proceeded, 1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(endRun(first), 0u);
+    EXPECT_EQ(endRun(second), 0u);
+}
+
 TEST_F(StartUp, ClosingBeforeTheTimerEndsWithoutARun) {
     ui::Process p = start();
     ui::ProcessGuard guard(p);
