@@ -64,7 +64,7 @@ PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
     image.sizeOfHeaders = le32(optional + 60);
     const std::uint32_t directoryCount = le32(optional + 92);
     if (!isPowerOfTwo(image.sectionAlignment) || !isPowerOfTwo(image.fileAlignment) ||
-        image.fileAlignment > image.sectionAlignment)
+        image.fileAlignment > image.sectionAlignment || image.fileAlignment > 0x10000)
         throw PeError("the stub's section or file alignment is invalid");
     const std::uint64_t tableEnd = image.sectionTable + std::uint64_t{sectionCount} * kSectionHeaderSize;
     if (tableEnd > image.sizeOfHeaders || image.sizeOfHeaders > image.fileSize ||
