@@ -7,6 +7,7 @@
 #include "package/errors.h"
 #include "package/package_inflation.h"
 #include "package/text.h"
+#include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/console_host.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe_package_source.h"
@@ -25,7 +26,7 @@ std::u16string windowsForm(const fs::path& p) {
 }
 
 bool isZipName(const fs::path& p) {
-    return sfx::equalsIgnoreAsciiCase(sfx::utf8ToUtf16(p.extension().string()), u".zip");
+    return sfx::equalsIgnoreAsciiCase(sfx::utf8ToUtf16(Utf8Of(p.extension())), u".zip");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/command_line.h"
 
 #include <cerrno>
 #include <cstring>
@@ -33,13 +34,13 @@ std::string systemText(int error) { return std::strerror(error); }
 
 std::unique_ptr<FileStream> FileStream::openRead(const std::filesystem::path& path) {
     std::FILE* f = openFile(path, "rb");
-    if (!f) throw sfx::FileOpenError(path.string(), systemText(errno));
+    if (!f) throw sfx::FileOpenError(Utf8Of(path), systemText(errno));
     return std::unique_ptr<FileStream>(new FileStream(f, path));
 }
 
 std::unique_ptr<FileStream> FileStream::create(const std::filesystem::path& path) {
     std::FILE* f = openFile(path, "w+b");
-    if (!f) throw sfx::FileCreateError(path.string(), systemText(errno));
+    if (!f) throw sfx::FileCreateError(Utf8Of(path), systemText(errno));
     return std::unique_ptr<FileStream>(new FileStream(f, path));
 }
 
@@ -47,7 +48,7 @@ std::unique_ptr<FileStream> FileStream::createNew(const std::filesystem::path& p
     std::FILE* f = openFile(path, "w+bx");
     if (!f) {
         if (errno == EEXIST) return nullptr;
-        throw sfx::FileCreateError(path.string(), systemText(errno));
+        throw sfx::FileCreateError(Utf8Of(path), systemText(errno));
     }
     return std::unique_ptr<FileStream>(new FileStream(f, path));
 }
@@ -59,13 +60,13 @@ FileStream::~FileStream() {
 std::size_t FileStream::read(void* buffer, std::size_t count) {
     const std::size_t got = std::fread(buffer, 1, count, file_);
     if (got == 0 && std::ferror(file_))
-        throw sfx::Error("cannot read " + path_.string() + ": " + systemText(errno));
+        throw sfx::Error("cannot read " + Utf8Of(path_) + ": " + systemText(errno));
     return got;
 }
 
 std::size_t FileStream::write(const void* buffer, std::size_t count) {
     const std::size_t put = std::fwrite(buffer, 1, count, file_);
-    if (put < count) throw sfx::StreamWriteError(path_.string() + ": " + systemText(errno));
+    if (put < count) throw sfx::StreamWriteError(Utf8Of(path_) + ": " + systemText(errno));
     return put;
 }
 
@@ -74,7 +75,7 @@ std::int64_t FileStream::seek(std::int64_t offset, sfx::SeekOrigin origin) {
                        : origin == sfx::SeekOrigin::Current ? SEEK_CUR
                                                             : SEEK_END;
     if (!(origin == sfx::SeekOrigin::Current && offset == 0) && SFXPACK_SEEK(file_, offset, whence) != 0)
-        throw sfx::Error("cannot seek in " + path_.string() + ": " + systemText(errno));
+        throw sfx::Error("cannot seek in " + Utf8Of(path_) + ": " + systemText(errno));
     return SFXPACK_TELL(file_);
 }
 
@@ -85,7 +86,7 @@ void FileStream::setSize(std::int64_t newSize) {
 #else
     const bool ok = ftruncate(fileno(file_), newSize) == 0;
 #endif
-    if (!ok) throw sfx::StreamWriteError(path_.string() + ": " + systemText(errno));
+    if (!ok) throw sfx::StreamWriteError(Utf8Of(path_) + ": " + systemText(errno));
 }
 
 void FileStream::close() {
@@ -95,7 +96,7 @@ void FileStream::close() {
     const int flushError = errno;
     const bool closed = std::fclose(f) == 0;
     if (!flushed || !closed)
-        throw sfx::StreamWriteError(path_.string() + ": " + systemText(flushed ? errno : flushError));
+        throw sfx::StreamWriteError(Utf8Of(path_) + ": " + systemText(flushed ? errno : flushError));
 }
 
 }  // namespace sfxpack

@@ -1,4 +1,5 @@
 #include "tools/sfxpack/inspect_command.h"
+#include "tools/sfxpack/command_line.h"
 
 #include <cstdio>
 #include <string>
@@ -49,7 +50,7 @@ int fail(const std::string& why) {
 
 int RunInspect(const std::filesystem::path& path, bool quiet) {
     PePackageSource source(path);
-    std::printf("file: %s (%llu bytes)\n", path.string().c_str(),
+    std::printf("file: %s (%llu bytes)\n", Utf8Of(path).c_str(),
                 static_cast<unsigned long long>(source.file().size()));
     if (const char* missing = sfx::MissingPackageMessage(source)) {
         for (const char16_t* n : {sfx::kHeaderResourceName, sfx::kDataResourceName}) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "package/errors.h"
+#include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/extract_command.h"
 #include "tools/sfxpack/inspect_command.h"
 #include "tools/sfxpack/pack_command.h"
@@ -50,7 +51,7 @@ struct UsageError {
 
 class Arguments {
 public:
-    Arguments(int argc, char** argv) : items_(argv + 2, argv + argc) {}
+    explicit Arguments(const std::vector<std::string>& all) : items_(all.begin() + 2, all.end()) {}
 
     bool flag(std::string_view name) {
         for (auto it = items_.begin(); it != items_.end(); ++it)
@@ -109,10 +110,10 @@ int pack(Arguments& args) {
     if (!stub || !out) throw UsageError{"pack needs --stub and -o"};
     if (dir.has_value() == zip.has_value()) throw UsageError{"pack needs either --dir or --zip"};
     if (zip && o.deflateEntries) throw UsageError{"--deflate-entries applies to --dir only"};
-    o.stub = *stub;
-    o.output = *out;
-    if (dir) o.folder = *dir;
-    if (zip) o.archive = *zip;
+    o.stub = sfxpack::PathFromUtf8(*stub);
+    o.output = sfxpack::PathFromUtf8(*out);
+    if (dir) o.folder = sfxpack::PathFromUtf8(*dir);
+    if (zip) o.archive = sfxpack::PathFromUtf8(*zip);
     o.sourceDateEpoch = sourceDateEpoch();
     sfxpack::RunPack(o);
     return kExitOk;
@@ -129,8 +130,8 @@ int packRaw(Arguments& args) {
     const auto out = args.value("-o");
     args.operands(0);
     if (!stub || !out) throw UsageError{"pack-raw needs --stub and -o"};
-    o.stub = *stub;
-    o.output = *out;
+    o.stub = sfxpack::PathFromUtf8(*stub);
+    o.output = sfxpack::PathFromUtf8(*out);
     if (size) {
         char* end = nullptr;
         errno = 0;
@@ -139,13 +140,13 @@ int packRaw(Arguments& args) {
             throw UsageError{"--size needs a signed 32-bit number"};
         o.headerSize = static_cast<std::int32_t>(value);
     }
-    if (data) o.data = *data;
+    if (data) o.data = sfxpack::PathFromUtf8(*data);
     sfxpack::RunPackRaw(o);
     return kExitOk;
 }
 
-int run(int argc, char** argv) {
-    if (argc < 2) throw UsageError{"no command given"};
+int run(const std::vector<std::string>& argv) {
+    if (argv.size() < 2) throw UsageError{"no command given"};
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kHelp, stdout);
@@ -155,7 +156,7 @@ int run(int argc, char** argv) {
         std::printf("sfxpack %s\n", SFXPACK_VERSION);
         return kExitOk;
     }
-    Arguments args(argc, argv);
+    Arguments args(argv);
     if (args.flag("--help")) {
         std::fputs(kHelp, stdout);
         return kExitOk;
@@ -164,14 +165,14 @@ int run(int argc, char** argv) {
     if (command == "pack-raw") return packRaw(args);
     if (command == "inspect") {
         const bool quiet = args.flag("--quiet");
-        return sfxpack::RunInspect(args.operands(1)[0], quiet);
+        return sfxpack::RunInspect(sfxpack::PathFromUtf8(args.operands(1)[0]), quiet);
     }
     if (command == "extract") {
         sfxpack::ExtractOptions o;
         o.pause = args.flag("--pause");
         const auto operands = args.operands(2);
-        o.input = operands[0];
-        o.folder = operands[1];
+        o.input = sfxpack::PathFromUtf8(operands[0]);
+        o.folder = sfxpack::PathFromUtf8(operands[1]);
         return sfxpack::RunExtract(o);
     }
     throw UsageError{"unknown command " + std::string(command)};
@@ -181,7 +182,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return run(argc, argv);
+        return run(sfxpack::Utf8Arguments(argc, argv));
     } catch (const UsageError& e) {
         std::fprintf(stderr, "sfxpack: %s\n\n%s", e.text.c_str(), kHelp);
         return kExitUsage;

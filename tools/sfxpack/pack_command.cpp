@@ -1,4 +1,5 @@
 #include "tools/sfxpack/pack_command.h"
+#include "tools/sfxpack/command_line.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -136,7 +137,7 @@ void RunPack(const PackOptions& o) {
     ResourceTree tree = ResourceTree::read(image, *stub);
 
     const fs::path outFolder = fs::absolute(o.output).parent_path();
-    if (!fs::is_directory(outFolder)) throw sfx::Error("the output folder " + outFolder.string() + " does not exist");
+    if (!fs::is_directory(outFolder)) throw sfx::Error("the output folder " + Utf8Of(outFolder) + " does not exist");
     if (o.folder) refuseOutputInside(*o.folder, outFolder);
     TempFile compressed(outFolder);
     PackageCompressor sink(compressed.stream());
@@ -166,7 +167,7 @@ void RunPack(const PackOptions& o) {
     MarkExecutable(installer.path().string().c_str());
     installer.commit(o.output);
     if (!o.quiet)
-        std::fprintf(stderr, "sfxpack: %s: archive %llu bytes, compressed %llu bytes\n", o.output.string().c_str(),
+        std::fprintf(stderr, "sfxpack: %s: archive %llu bytes, compressed %llu bytes\n", Utf8Of(o.output).c_str(),
                      static_cast<unsigned long long>(archiveSize),
                      static_cast<unsigned long long>(sink.compressedBytes()));
 }

@@ -1,4 +1,5 @@
 #include "tools/sfxpack/payload_folder.h"
+#include "tools/sfxpack/command_line.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,31 +42,31 @@ std::string utf8Of(const fs::path& p) {
 
 std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::optional<std::int64_t> fixedTime) {
     std::error_code error;
-    if (!fs::is_directory(root, error)) throw sfx::Error("not a folder: " + root.string());
+    if (!fs::is_directory(root, error)) throw sfx::Error("not a folder: " + Utf8Of(root));
     std::vector<PayloadEntry> entries;
     fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
-    if (error) throw sfx::Error("cannot read folder " + root.string() + ": " + error.message());
+    if (error) throw sfx::Error("cannot read folder " + Utf8Of(root) + ": " + error.message());
     for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
-        if (error) throw sfx::Error("cannot read folder " + root.string() + ": " + error.message());
+        if (error) throw sfx::Error("cannot read folder " + Utf8Of(root) + ": " + error.message());
         const fs::directory_entry& item = *it;
         PayloadEntry entry;
         entry.source = item.path();
         entry.name = utf8Of(fs::relative(item.path(), root));
         // Links are followed to files; a link to a folder could loop.
         const fs::file_status status = item.status(error);
-        if (error) throw sfx::Error("cannot read " + item.path().string() + ": " + error.message());
+        if (error) throw sfx::Error("cannot read " + Utf8Of(item.path()) + ": " + error.message());
         if (fs::is_directory(status)) {
-            if (item.is_symlink()) throw sfx::Error("a link to a folder cannot be packed: " + item.path().string());
+            if (item.is_symlink()) throw sfx::Error("a link to a folder cannot be packed: " + Utf8Of(item.path()));
             entry.folder = true;
             entry.name += '/';
         } else if (fs::is_regular_file(status)) {
             entry.size = fs::file_size(item.path(), error);
-            if (error) throw sfx::Error("cannot read " + item.path().string() + ": " + error.message());
+            if (error) throw sfx::Error("cannot read " + Utf8Of(item.path()) + ": " + error.message());
         } else {
-            throw sfx::Error("neither a file nor a folder: " + item.path().string());
+            throw sfx::Error("neither a file nor a folder: " + Utf8Of(item.path()));
         }
         const fs::file_time_type modified = fs::last_write_time(item.path(), error);
-        if (error) throw sfx::Error("cannot read " + item.path().string() + ": " + error.message());
+        if (error) throw sfx::Error("cannot read " + Utf8Of(item.path()) + ": " + error.message());
         entry.time = fixedTime ? DosTimeOf(*fixedTime, true) : DosTimeOf(unixSecondsOf(modified), false);
         entries.push_back(std::move(entry));
     }

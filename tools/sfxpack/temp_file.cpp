@@ -7,6 +7,7 @@
 #include <string>
 
 #include "package/errors.h"
+#include "tools/sfxpack/command_line.h"
 
 namespace sfxpack {
 namespace {
@@ -48,7 +49,7 @@ TempFile::TempFile(const std::filesystem::path& folder) {
         path_ = folder / name;
         stream_ = FileStream::createNew(path_);
     }
-    if (!stream_) throw sfx::FileCreateError(path_.string(), "no free temporary name");
+    if (!stream_) throw sfx::FileCreateError(Utf8Of(path_), "no free temporary name");
     tracked_ = path_.string();
     track(tracked_.c_str(), true);
 }

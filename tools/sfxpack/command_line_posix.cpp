@@ -1,0 +1,7 @@
+#include "tools/sfxpack/command_line.h"
+
+namespace sfxpack {
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+}  // namespace sfxpack

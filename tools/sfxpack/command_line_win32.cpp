@@ -1,0 +1,21 @@
+#include "tools/sfxpack/command_line.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "package/text.h"
+
+namespace sfxpack {
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return {argv, argv + argc};
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(sfx::utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide[i]))));
+    LocalFree(wide);
+    return out;
+}
+
+}  // namespace sfxpack
