@@ -52,9 +52,8 @@ void ZipReader::open(const std::u16string& path) {
     close();
     std::unique_ptr<Stream> file = fileSystem_.openRead(path);
     std::vector<ZipEntry> entries = ReadCentralDirectory(*file, decodeName_);
-    std::unordered_map<std::u16string, std::size_t> byName;
-    byName.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) byName.emplace(upperAscii(entries[i].name), i);
+    ZipNameIndex byName;
+    byName.build(entries);
     fileSize_ = static_cast<std::uint64_t>(file->size());
     file_ = std::move(file);
     entries_ = std::move(entries);
@@ -77,9 +76,9 @@ std::vector<std::u16string> ZipReader::entryNames() const {
 }
 
 void ZipReader::extract(std::u16string_view name, const std::u16string& folder) {
-    const auto found = byName_.find(upperAscii(name));
-    if (found == byName_.end()) throw ZipError(kEntryNotFoundText);
-    extractEntry(found->second, folder);
+    const auto found = byName_.find(entries_, name);
+    if (!found) throw ZipError(kEntryNotFoundText);
+    extractEntry(*found, folder);
 }
 
 std::u16string ZipReader::outputNameFromLocalHeader(const ZipEntry& entry, std::uint64_t& dataOffset) {
@@ -112,6 +111,8 @@ std::u16string ZipReader::outputNameFromLocalHeader(const ZipEntry& entry, std::
     }
 }
 
+// The extraction folder itself: walked up to the first level that exists,
+// then created downwards.
 void ZipReader::ensureFolder(const std::u16string& path) {
     std::u16string folder = path;
     dropTrailingBackslashes(folder);
@@ -126,10 +127,25 @@ void ZipReader::ensureFolder(const std::u16string& path) {
         dropTrailingBackslashes(folder);
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-        // A level that cannot be made shows up as the creation error of the
-        // file below it; a folder entry is left as the system left it.
         if (!fileSystem_.createFolder(*level)) return;
         knownFolders_.insert(*level);
+    }
+}
+
+// The folders an entry's name adds below the extraction folder, top down,
+// stopping at the first that cannot be made: a name of thousands of levels
+// then costs no more than the levels the file system accepts. A level that
+// fails shows up as the creation error of the file below it; a folder entry
+// is left as the system left it.
+void ZipReader::ensureEntryFolders(const std::u16string& path, std::size_t nameStart, std::size_t end) {
+    ensureFolder(path.substr(0, nameStart));
+    for (std::size_t at = nameStart + 1; at <= end; ++at) {
+        if (at < end && path[at] != u'\\') continue;
+        if (path[at - 1] == u'\\') continue;  // empty component, "a\\b"
+        std::u16string level = path.substr(0, at);
+        if (knownFolders_.contains(level)) continue;
+        if (!fileSystem_.createFolder(level)) return;
+        knownFolders_.insert(std::move(level));
     }
 }
 
@@ -150,10 +166,15 @@ void ZipReader::extractEntry(std::size_t index, const std::u16string& folder) {
     // an existing file of that name is truncated.
     if (entry.encrypted()) throw ZipError(kEncryptedEntryText);
 
-    ensureFolder(parentFolder(path));
+    const std::size_t nameStart = path.size() - outputName.size();
+    const std::size_t lastBackslash = path.find_last_of(u'\\');
+    const std::size_t parentEnd = lastBackslash == std::u16string::npos || lastBackslash < nameStart
+                                      ? nameStart
+                                      : lastBackslash;
+    ensureEntryFolders(path, nameStart, parentEnd);
     if (path.empty() || path.back() == u'\\') return;
     if ((entry.dosAttributes() & kAttrFolder) != 0) {
-        ensureFolder(path);
+        ensureEntryFolders(path, nameStart, path.size());
         if (fileSystem_.folderExists(path)) finishTimesAndAttributes(entry, path);
         return;
     }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "package/stream.h"
 #include "package/zip_entry.h"
 #include "package/zip_entry_data.h"
+#include "package/zip_name_index.h"
 
 namespace sfx {
 
@@ -56,6 +56,7 @@ public:
 private:
     std::u16string outputNameFromLocalHeader(const ZipEntry& entry, std::uint64_t& dataOffset);
     void ensureFolder(const std::u16string& path);
+    void ensureEntryFolders(const std::u16string& path, std::size_t nameStart, std::size_t end);
     void finishTimesAndAttributes(const ZipEntry& entry, const std::u16string& path);
 
     FileSystem& fileSystem_;
@@ -63,8 +64,7 @@ private:
     std::unique_ptr<Stream> file_;
     std::uint64_t fileSize_ = 0;
     std::vector<ZipEntry> entries_;
-    // Upper-cased name -> first entry with it.
-    std::unordered_map<std::u16string, std::size_t> byName_;
+    ZipNameIndex byName_;
     // Folders seen to exist during this session: deep working folders would
     // otherwise cost a look-up per level for every entry.
     std::unordered_set<std::u16string> knownFolders_;

@@ -93,7 +93,8 @@ void WriteFileBytes(const fs::path& path, const std::string& bytes) {
 std::set<std::string> ListTree(const fs::path& root) {
     std::set<std::string> tree;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
-        std::string relative = fs::relative(item.path(), root).string();
+        // Plain prefix removal: fs::relative resolves links level by level.
+        std::string relative = item.path().string().substr(root.string().size() + 1);
         if (item.is_directory()) relative += "/";
         tree.insert(relative);
     }

@@ -236,6 +236,15 @@ TEST(ZipReader, NothingLandsOutsideTheFolder) {
     EXPECT_EQ(ListTree(root.path()), (std::set<std::string>{"work/", "work/ok.txt"}));
 }
 
+TEST(ZipReader, NameDeeperThanTheFileSystemAllowsFailsAsACreationError) {
+    PosixFileSystem fileSystem;
+    ZipReader reader(fileSystem, {});
+    reader.open(fixturePath("deep-name.zip"));
+    ScratchFolder out;
+    EXPECT_THROW(reader.extractEntry(0, out.windowsPath()), FileCreateError);
+    EXPECT_TRUE(fs::is_directory(out.path() / "a/a/a"));
+}
+
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
     tm.tm_year = year - 1900;
