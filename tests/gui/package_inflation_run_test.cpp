@@ -1,0 +1,146 @@
+// Packed stubs whose package is faulty or has an unusual header, run to
+// their end: which boxes come in which order, and what is left on disk.
+#include "packed_run.h"
+
+namespace sfx::gui {
+namespace {
+
+const std::wstring kEntryMissingPrefix = L"Datei \"";
+
+struct ExpectedBox {
+    std::wstring title;
+    std::wstring text;
+    bool textIsPrefix = false;  // the system's error text follows
+};
+
+testing::AssertionResult boxesMatch(const std::vector<ui::MessageBoxInfo>& seen,
+                                    const std::vector<ExpectedBox>& expected) {
+    bool same = seen.size() == expected.size();
+    for (std::size_t i = 0; same && i < seen.size(); ++i) {
+        const ExpectedBox& e = expected[i];
+        same = seen[i].title == e.title && seen[i].buttons == std::vector<std::wstring>{L"OK"} &&
+               (e.textIsPrefix ? seen[i].text.rfind(e.text, 0) == 0 && seen[i].text.size() > e.text.size()
+                               : seen[i].text == e.text);
+    }
+    if (same) return testing::AssertionSuccess();
+    std::string want;
+    for (const auto& e : expected) want += "[" + narrow(e.title) + "] " + narrow(e.text) + (e.textIsPrefix ? "...\n" : "\n");
+    return testing::AssertionFailure() << "boxes seen:\n" << describe(seen) << "expected:\n" << want;
+}
+
+class PackageInflationRun : public PackedStubTest {};
+
+// Every fault ends the process, with exit code 0, after its boxes; none
+// unpacks anything.
+TEST_F(PackageInflationRun, FaultsShowTheirBoxesInOrderThenEnd) {
+    const std::wstring target = stubFolder() + L"Ziel";
+    const std::wstring quotedTarget = L"\"" + target + L"\"";
+    const std::wstring zip = target + L"\\sfxstub.zip";
+    const std::wstring missingTarget = stubFolder() + L"fehlt";
+    const std::wstring missingZip = missingTarget + L"\\Horalith.App-Setup.zip";
+    struct Case {
+        const wchar_t* package;
+        std::wstring exeName;
+        std::wstring arguments;
+        std::vector<ExpectedBox> boxes;
+        // What the target folder holds afterwards; unset: the run used a
+        // default working folder, which must exist and be empty.
+        std::optional<std::set<std::wstring>> left;
+    };
+    const Case cases[] = {
+        // The default working folder is made before the package is looked
+        // at, whatever switch comes first.
+        {L"no-data", L"sfxstub.exe", L"/silent", {{L"Warning", L"Fehler: Keine Ressourcendatei vorhanden."}}, {}},
+        {L"no-header", L"sfxstub.exe", L"/andere", {{L"Warning", L"Fehler: Keine Headerdaten vorhanden."}}, {}},
+        // Nothing inflates, so the ZIP file is left empty.
+        {L"damaged-data", L"sfxstub.exe", quotedTarget,
+         {{L"Error", L"data error"}, {L"sfxstub", kInvalidArchiveText}}, {{L"sfxstub.zip"}}},
+        {L"size-smaller", L"sfxstub.exe", quotedTarget, {{L"sfxstub", kInvalidArchiveText}}, {{L"sfxstub.zip"}}},
+        {L"size-larger", L"sfxstub.exe", quotedTarget,
+         {{L"Error", L"Stream-Lesefehler"}, {L"sfxstub", kInvalidArchiveText}}, {{L"sfxstub.zip"}}},
+        // A target folder that does not exist is not made; the title and
+        // the ZIP file's name come from the executable's name.
+        {L"small", L"Horalith.App-Setup.exe", L"\"" + missingTarget + L"\"",
+         {{L"Error", kEntryMissingPrefix + missingZip + L"\" kann nicht erstellt werden. ", true},
+          {L"Horalith", missingArchiveText(missingZip)}},
+         {}},
+    };
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.package));
+        removeTree(target);
+        ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+        const auto before = newWorkingFolders();
+        const std::wstring exe = usePackage(c.package, c.exeName);
+        ui::Process p = startExe(exe, c.arguments);
+        ui::ProcessGuard guard(p);
+        const RunRecord run = watchRun(p);
+
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_TRUE(boxesMatch(run.boxes, c.boxes));
+        EXPECT_FALSE(run.reachedFinalStatus());
+        std::set<std::wstring> created;
+        for (const auto& name : newWorkingFolders())
+            if (!before.count(name)) created.insert(name);
+        if (c.arguments.empty() || c.arguments.front() == L'/') {
+            ASSERT_EQ(created.size(), 1u);
+            EXPECT_TRUE(filesIn(defaultWorkingRoot() + *created.begin()).empty());
+        } else {
+            EXPECT_TRUE(created.empty());
+            if (c.left) {
+                EXPECT_EQ(filesIn(target), *c.left);
+            }
+        }
+        if (c.package == std::wstring(L"small")) {
+            EXPECT_EQ(GetFileAttributesW(missingTarget.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+        if (c.package == std::wstring(L"damaged-data")) {
+            EXPECT_EQ(readBytes(zip), "");
+        }
+    }
+}
+
+// Headers that do not give the exact length still yield the whole archive
+// where the stream allows it; the run then goes on to its end.
+TEST_F(PackageInflationRun, WholeArchiveDespiteTheHeaderSize) {
+    struct Case {
+        const wchar_t* package;
+        std::vector<ExpectedBox> boxes;
+    };
+    const Case cases[] = {
+        {L"size-zero", {}},
+        {L"size-negative", {}},
+        // Size one MiB too large over an archive of exactly one MiB: the
+        // read error comes after the last whole chunk was written.
+        {L"exact-mib-larger", {{L"Error", L"Stream-Lesefehler"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.package));
+        const std::wstring target = stubFolder() + c.package;
+        ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+        ui::Process p = startExe(usePackage(c.package), L"\"" + target + L"\"");
+        ui::ProcessGuard guard(p);
+        const RunRecord run = watchRun(p);
+
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_TRUE(boxesMatch(run.boxes, c.boxes));
+        EXPECT_TRUE(run.reachedFinalStatus());
+        const auto tree = treeOf(target);
+        EXPECT_FALSE(tree.count(L"sfxstub.zip"));
+        ASSERT_TRUE(tree.count(L"Marvix.exe"));
+        EXPECT_EQ(tree.at(L"Marvix.exe").rfind("MZinner setup\r\n", 0), 0u);
+        if (c.package == std::wstring(L"exact-mib-larger")) {
+            EXPECT_EQ(tree.size(), 2u);
+            ASSERT_TRUE(tree.count(L"fuellung.bin"));
+            const std::string& filler = tree.at(L"fuellung.bin");
+            EXPECT_GT(filler.size(), 1040000u);
+            EXPECT_EQ(filler.find_first_not_of('\0'), std::string::npos);
+        } else {
+            EXPECT_EQ(tree, (std::map<std::wstring, std::string>{{L"Marvix.exe", tree.at(L"Marvix.exe")},
+                                                                 {L"liesmich.txt", "Horalith.App\r\n"}}));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sfx::gui

@@ -1,0 +1,66 @@
+// Whole runs of stubs packed by the native packer (tests/gui/make-packages):
+// a copy of one packed stub per test, and a record of what the user sees
+// while it runs: the status line, the boxes, the bar during the final pause.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stub_fixture.h"
+
+namespace sfx::gui {
+
+inline const std::wstring kFinalStatus = L"Entpacken beendet. Starte Setup...";
+inline const std::wstring kSideArchive = L"dodururuvurov-zezuvovevov_team.zip";
+inline const std::wstring kInvalidArchiveText =
+    L"Das im Setup-Paket enthaltene ZIP-Archiv ist ungültig.\nEventuell treibt hier ein übereifriger "
+    L"Virenkiller sein Unwesen (bitte deaktivieren), oder die herunter geladene Installationsdatei ist "
+    L"defekt.";
+std::wstring missingArchiveText(const std::wstring& zipPath);
+
+// The folder make-packages wrote, with a trailing backslash.
+std::wstring packagesFolder();
+
+struct RunRecord {
+    DWORD exitCode = 0;
+    std::vector<std::wstring> statuses;  // as seen, repeats folded
+    std::vector<ui::MessageBoxInfo> boxes;
+    std::optional<ui::BarState> finalBar;  // asked during the final pause
+
+    bool reachedFinalStatus() const;
+};
+
+// Called with the main window and each new status text the watch sees.
+using StatusHook = std::function<void(HWND main, const std::wstring& status)>;
+
+// Watches a run until the process ends, answering every box with OK. The
+// labels are read without waiting on the stub, so that short-lived entry
+// names are seen too (most of them: the poll may miss one).
+RunRecord watchRun(const ui::Process& p, const StatusHook& onStatus = {});
+
+// Each box's title and text, one line each, for failure messages.
+std::string describe(const std::vector<ui::MessageBoxInfo>& boxes);
+std::string narrow(const std::wstring& text);
+
+std::string readBytes(const std::wstring& path);
+void writeBytes(const std::wstring& path, const std::string& bytes);
+
+// Relative paths of every file and folder below `root` (folders end with
+// "\"), each with its content; equal trees have equal maps.
+std::map<std::wstring, std::string> treeOf(const std::wstring& root);
+
+class PackedStubTest : public StubTest {
+protected:
+    // Puts the packed stub `package` (a make-packages name without ".exe")
+    // into the test's folder under `exeName`; returns its path.
+    std::wstring usePackage(const std::wstring& package, const std::wstring& exeName = L"sfxstub.exe");
+    ui::Process startExe(const std::wstring& exe, const std::wstring& arguments = {});
+    // The one default working folder this test's runs created, with a
+    // trailing backslash; fails the test when there is not exactly one.
+    std::wstring onlyNewWorkingFolder();
+};
+
+}  // namespace sfx::gui
