@@ -23,13 +23,17 @@ constexpr int kPauseBeforeEntryMs = 10;
 void unpackAll(ZipReader& reader, ExtractionHost& host) {
     host.setProgressPosition(0);
     host.setProgressMaximum(static_cast<std::int64_t>(reader.entryCount()));
-    const std::vector<std::u16string> names = reader.entryNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    // The reader's own list, in central-directory order: it stays as it is
+    // until the reader is closed, and a copy of every name would cost
+    // memory in proportion to the entry count.
+    const std::size_t count = reader.entryCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::u16string& name = reader.entry(i).name;
         host.setProgressPosition(static_cast<std::int64_t>(i) + 1);
-        host.setStatus(EntryStatusText(names[i]));
+        host.setStatus(EntryStatusText(name));
         host.processMessages();
         host.pause(kPauseBeforeEntryMs);
-        reader.extract(names[i], host.workingFolder());
+        reader.extract(name, host.workingFolder());
     }
     reader.close();
 }

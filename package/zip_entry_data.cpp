@@ -36,8 +36,8 @@ private:
 };
 
 void EntryDataDecoder::allocate() {
-    if (chunk_.empty()) chunk_.resize(kEntryChunkSize);
-    if (input_.empty()) input_.resize(kInputSize);
+    if (!chunk_) chunk_ = std::make_unique_for_overwrite<unsigned char[]>(kEntryChunkSize);
+    if (!input_) input_ = std::make_unique_for_overwrite<unsigned char[]>(kInputSize);
 }
 
 void EntryDataDecoder::decode(Stream& archive, const ZipEntry& entry, Stream& out) {
@@ -51,32 +51,32 @@ void EntryDataDecoder::decode(Stream& archive, const ZipEntry& entry, Stream& ou
     uLong crc = crc32(0, nullptr, 0);
     std::uint64_t left = entry.size;
     do {
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk_.size()));
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kEntryChunkSize));
         std::size_t filled = 0;
         while (filled < want) {
             if (!deflated) {
-                const std::size_t got = source.read(chunk_.data() + filled, want - filled);
+                const std::size_t got = source.read(chunk_.get() + filled, want - filled);
                 if (got == 0) throw StreamReadError();
                 filled += got;
                 continue;
             }
             if (streamDone) throw StreamReadError();  // fewer bytes than the size says
             if (inAt == inEnd) {
-                inEnd = source.read(input_.data(), input_.size());
+                inEnd = source.read(input_.get(), kInputSize);
                 inAt = 0;
             }
             const RawInflater::Step step =
-                inflater_.inflate(input_.data() + inAt, inEnd - inAt, chunk_.data() + filled, want - filled);
+                inflater_.inflate(input_.get() + inAt, inEnd - inAt, chunk_.get() + filled, want - filled);
             inAt += step.consumed;
             filled += step.produced;
             streamDone = step.finished;
             // Neither side moved: the compressed bytes are used up mid-stream.
             if (step.consumed == 0 && step.produced == 0 && !step.finished) throw StreamReadError();
         }
-        crc = crc32(crc, chunk_.data(), static_cast<uInt>(filled));
+        crc = crc32(crc, chunk_.get(), static_cast<uInt>(filled));
         left -= filled;
         if (left == 0 && crc != entry.crc) throw ZipError(kZipReadErrorText);
-        out.writeExact(chunk_.data(), filled);
+        out.writeExact(chunk_.get(), filled);
     } while (left > 0);
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 #include "package/raw_inflater.h"
 #include "package/stream.h"
@@ -28,8 +28,11 @@ private:
     void allocate();
 
     RawInflater inflater_;
-    std::vector<unsigned char> chunk_;
-    std::vector<unsigned char> input_;
+    // Left uninitialised: a page is only touched (and resident) once an
+    // entry needs it, so small or stored entries do not pay for the whole
+    // chunk and the deflate input buffer.
+    std::unique_ptr<unsigned char[]> chunk_;
+    std::unique_ptr<unsigned char[]> input_;
 };
 
 }  // namespace sfx
