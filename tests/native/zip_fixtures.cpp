@@ -46,6 +46,11 @@ fs::path generateFixtures() {
     fs::rename(building, ready, ec);
     if (ec) fs::remove_all(building);
     if (!fs::exists(ready / "complete")) throw std::runtime_error("fixtures not in place");
+    // Fixtures of earlier script versions are of no further use.
+    for (const auto& item : fs::directory_iterator(cacheRoot)) {
+        const std::string name = item.path().filename().string();
+        if (name.starts_with("zip-") && item.path() != ready) fs::remove_all(item.path(), ec);
+    }
     return ready;
 }
 
