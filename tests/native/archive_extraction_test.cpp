@@ -120,6 +120,8 @@ TEST(ArchiveExtraction, WorkingFolderIsReadAnewForEachEntry) {
     };
     ASSERT_EQ(run.extract(), ExtractionOutcome::Done);
     EXPECT_EQ(ListTree(run.work.path()), (std::set<std::string>{"f1/", "f1/Grüße.txt", "f2/", "f2/Straße.txt"}));
+    // The status line shows the stored name as the machine's code page reads it.
+    EXPECT_TRUE(run.host.called("status Größe.txt"));
 }
 
 TEST(ArchiveExtraction, EmptyArchivePasses) {
