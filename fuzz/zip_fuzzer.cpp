@@ -25,13 +25,30 @@ namespace {
 constexpr std::uint64_t kEntrySizeCap = 1 << 20;
 constexpr std::size_t kEntryCap = 64;
 
-const fs::path& sandbox() {
-    static const fs::path root = [] {
+// One folder per fuzzing process, gone when the process ends normally; a
+// crash leaves it for a look at what the input wrote.
+class Sandbox {
+public:
+    Sandbox() {
         std::string pattern = (fs::temp_directory_path() / "sfx-zip-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return root;
+        root_ = pattern;
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+    const fs::path& root() const { return root_; }
+
+private:
+    fs::path root_;
+};
+
+const fs::path& sandbox() {
+    static const Sandbox box;
+    return box.root();
 }
 
 std::u16string windowsForm(const fs::path& path) {
