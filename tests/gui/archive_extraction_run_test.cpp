@@ -46,15 +46,17 @@ protected:
     }
 };
 
-// A relative target folder is taken from the stub's current folder; an
-// older ZIP file of the package's name there is replaced (left as it was,
-// its junk would make the archive invalid); the side archive stays behind.
+// A relative target folder is taken from the stub's current folder, not
+// from its own; an older ZIP file of the package's name there is replaced
+// (left as it was, its junk would make the archive invalid); the side
+// archive stays behind.
 TEST_F(ArchiveExtractionRun, RelativeTargetFolderGetsTheFilesWithTheirNamesTimesAndAttributes) {
     writeBytes(stubFolder() + kSideArchive, "side");
-    const std::wstring target = makeFolder(L"Ziel");
+    const std::wstring current = makeFolder(L"Aufruf");
+    const std::wstring target = makeFolder(L"Aufruf\\Ziel");
     writeBytes(target + L"sfxstub.zip", std::string(200000, 'x'));
 
-    ui::Process p = startExe(usePackage(L"file-attributes"), L"Ziel");
+    ui::Process p = startExe(usePackage(L"file-attributes"), L"Ziel", current);
     ui::ProcessGuard guard(p);
     const RunRecord run = watchRun(p);
 
@@ -62,6 +64,7 @@ TEST_F(ArchiveExtractionRun, RelativeTargetFolderGetsTheFilesWithTheirNamesTimes
     EXPECT_TRUE(run.boxes.empty()) << describe(run.boxes);
     EXPECT_TRUE(run.reachedFinalStatus());
     EXPECT_TRUE(newWorkingFolders().empty());
+    EXPECT_EQ(filesIn(stubFolder()), (std::set<std::wstring>{L"sfxstub.exe", kSideArchive, L"Aufruf"}));
     const auto tree = treeOf(target);
     std::set<std::wstring> names;
     for (const auto& [name, bytes] : tree) names.insert(name);

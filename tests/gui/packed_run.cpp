@@ -126,8 +126,9 @@ std::wstring PackedStubTest::usePackage(const std::wstring& package, const std::
     return target;
 }
 
-ui::Process PackedStubTest::startExe(const std::wstring& exe, const std::wstring& arguments) {
-    return ui::Process::start(exe, arguments, stubFolder());
+ui::Process PackedStubTest::startExe(const std::wstring& exe, const std::wstring& arguments,
+                                     const std::wstring& currentFolder) {
+    return ui::Process::start(exe, arguments, currentFolder.empty() ? stubFolder() : currentFolder);
 }
 
 std::wstring PackedStubTest::onlyNewWorkingFolder() {

@@ -57,7 +57,9 @@ protected:
     // Puts the packed stub `package` (a make-packages name without ".exe")
     // into the test's folder under `exeName`; returns its path.
     std::wstring usePackage(const std::wstring& package, const std::wstring& exeName = L"sfxstub.exe");
-    ui::Process startExe(const std::wstring& exe, const std::wstring& arguments = {});
+    // Started in `currentFolder`, by default the test's folder.
+    ui::Process startExe(const std::wstring& exe, const std::wstring& arguments = {},
+                         const std::wstring& currentFolder = {});
     // The one default working folder this test's runs created, with a
     // trailing backslash; fails the test when there is not exactly one.
     std::wstring onlyNewWorkingFolder();
