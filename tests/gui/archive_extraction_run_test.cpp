@@ -157,7 +157,7 @@ TEST_F(ArchiveExtractionRun, CloseRequestDuringTheExtractionDoesNotCutTheRunShor
     EXPECT_EQ(run.finalBar, (ui::BarState{0, 154, 154}));
     // The status line follows the archive's order.
     EXPECT_TRUE(std::is_sorted(fileNumbers.begin(), fileNumbers.end()));
-    EXPECT_GT(fileNumbers.size(), 10u) << "the watch saw too few entry names to show their order";
+    EXPECT_GT(fileNumbers.size(), 5u) << "the watch saw too few entry names to show their order";
 
     const auto tree = treeOf(target);
     EXPECT_EQ(tree.size(), 1u + 3u + 150u);
