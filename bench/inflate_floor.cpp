@@ -1,9 +1,14 @@
-// inflate_floor IN.zlib OUT
+// inflate_floor [--whole-chunks] IN.zlib OUT
 //
 // The least work the inflation phase can do: one zlib stream from a file,
 // inflated with plain read()/write() and nothing else (no streams, no
-// progress events, no chunk bookkeeping). bench/run times it next to the
-// installer's whole path. OUT may be /dev/null to leave the write out.
+// progress events). bench/run times it next to the installer's whole path.
+// OUT may be /dev/null to leave the write out.
+//
+// By default each write hands over whatever one inflate() call produced.
+// --whole-chunks writes only full 1 MiB chunks at 1 MiB offsets, as the
+// installer does: some kernels back such aligned writes with large page
+// cache folios, which costs differently, and this shows how much.
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -67,10 +72,13 @@ int fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return fail("usage: inflate_floor IN.zlib OUT");
-    const Fd in(::open(argv[1], O_RDONLY | O_CLOEXEC));
+    const bool wholeChunks = argc == 4 && std::strcmp(argv[1], "--whole-chunks") == 0;
+    if (argc != 3 && !wholeChunks) return fail("usage: inflate_floor [--whole-chunks] IN.zlib OUT");
+    const char* inPath = argv[argc - 2];
+    const char* outPath = argv[argc - 1];
+    const Fd in(::open(inPath, O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return fail(std::strerror(errno));
-    const Fd out(::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    const Fd out(::open(outPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0) return fail(std::strerror(errno));
 
     Inflater inflater;
@@ -81,6 +89,8 @@ int main(int argc, char** argv) {
 
     unsigned long long total = 0;
     int result = Z_OK;
+    z.next_out = output.get();
+    z.avail_out = static_cast<uInt>(kOutputSize);
     while (result != Z_STREAM_END) {
         if (z.avail_in == 0) {
             const ssize_t got = ::read(in.get(), input.get(), kInputSize);
@@ -89,13 +99,14 @@ int main(int argc, char** argv) {
             z.next_in = input.get();
             z.avail_in = static_cast<uInt>(got);
         }
-        z.next_out = output.get();
-        z.avail_out = static_cast<uInt>(kOutputSize);
         result = inflate(&z, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return fail(zError(result));
         const std::size_t produced = kOutputSize - z.avail_out;
+        if (produced == 0 || (wholeChunks && z.avail_out != 0 && result != Z_STREAM_END)) continue;
         if (!writeAll(out.get(), output.get(), produced)) return fail(std::strerror(errno));
         total += produced;
+        z.next_out = output.get();
+        z.avail_out = static_cast<uInt>(kOutputSize);
     }
     std::printf("%llu\n", total);
     return 0;
