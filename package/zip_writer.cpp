@@ -5,20 +5,14 @@
 #include <algorithm>
 
 #include "package/deflate_encoder.h"
+#include "package/zip_records.h"
 
 namespace sfx {
 namespace {
 
-constexpr std::uint32_t kLocalSignature = 0x04034B50;
-constexpr std::uint32_t kCentralSignature = 0x02014B50;
-constexpr std::uint32_t kEndSignature = 0x06054B50;
-constexpr std::size_t kLocalHeaderSize = 30;
-constexpr std::size_t kCentralHeaderSize = 46;
-constexpr std::size_t kEndRecordSize = 22;
 // 2.0: folders and deflate. The high byte 0 says MS-DOS, so the external
 // attributes' low byte holds DOS attribute bits.
 constexpr std::uint16_t kVersion = 20;
-constexpr std::uint16_t kFlagUtf8 = 1u << 11;
 constexpr std::uint32_t kFileAttributes = 0x20;
 constexpr std::uint32_t kFolderAttributes = 0x10;
 constexpr std::size_t kBufferSize = 1 << 20;
@@ -47,7 +41,7 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
-std::uint16_t flagsFor(std::string_view name) { return isAscii(name) ? 0 : kFlagUtf8; }
+std::uint16_t flagsFor(std::string_view name) { return isAscii(name) ? 0 : zip::kFlagUtf8; }
 
 }  // namespace
 
@@ -55,7 +49,7 @@ ZipWriter::ZipWriter(Stream& sink, ScratchFactory scratch, Progress progress)
     : sink_(sink), scratch_(std::move(scratch)), progress_(std::move(progress)) {}
 
 void ZipWriter::checkRoom(std::uint64_t more) const {
-    const std::uint64_t total = offset_ + more + centralSize_ + kEndRecordSize;
+    const std::uint64_t total = offset_ + more + centralSize_ + zip::kEndRecordSize;
     if (total > kMaxArchiveSize)
         throw ZipLimitError("the archive would reach 2 GiB; the package must stay below that");
 }
@@ -74,7 +68,7 @@ void ZipWriter::put(const void* data, std::size_t count) {
 
 void ZipWriter::writeLocalHeader(const Entry& e) {
     Record r;
-    r.u32(kLocalSignature);
+    r.u32(zip::kLocalHeaderSignature);
     r.u16(kVersion);
     r.u16(flagsFor(e.name));
     r.u16(static_cast<std::uint16_t>(e.method));
@@ -92,12 +86,12 @@ void ZipWriter::writeLocalHeader(const Entry& e) {
 void ZipWriter::addFolder(std::string_view name, DosDateTime time) {
     beginEntry(name);
     if (name.back() != '/') throw Error("folder entry names end with \"/\"");
-    const std::uint64_t need = kLocalHeaderSize + kCentralHeaderSize + 2 * name.size();
+    const std::uint64_t need = zip::kLocalHeaderSize + zip::kCentralHeaderSize + 2 * name.size();
     checkRoom(need);
     Entry e{std::string(name), time, ZipMethod::Stored, 0, 0, 0, kFolderAttributes,
             static_cast<std::uint32_t>(offset_)};
     writeLocalHeader(e);
-    centralSize_ += kCentralHeaderSize + e.name.size();
+    centralSize_ += zip::kCentralHeaderSize + e.name.size();
     entries_.push_back(std::move(e));
 }
 
@@ -167,7 +161,7 @@ void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source,
     e.size = static_cast<std::uint32_t>(size);
     if (e.method == ZipMethod::Stored) e.compressedSize = e.size;
 
-    checkRoom(kLocalHeaderSize + kCentralHeaderSize + 2 * e.name.size() + e.compressedSize);
+    checkRoom(zip::kLocalHeaderSize + zip::kCentralHeaderSize + 2 * e.name.size() + e.compressedSize);
     e.localOffset = static_cast<std::uint32_t>(offset_);
     writeLocalHeader(e);
     if (packed) {
@@ -182,7 +176,7 @@ void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source,
     } else {
         storeFrom(source, start, e);
     }
-    centralSize_ += kCentralHeaderSize + e.name.size();
+    centralSize_ += zip::kCentralHeaderSize + e.name.size();
     entries_.push_back(std::move(e));
 }
 
@@ -191,7 +185,7 @@ std::uint64_t ZipWriter::finish() {
     const std::uint64_t centralOffset = offset_;
     for (const Entry& e : entries_) {
         Record r;
-        r.u32(kCentralSignature);
+        r.u32(zip::kCentralHeaderSignature);
         r.u16(kVersion);  // made by: MS-DOS host, 2.0
         r.u16(kVersion);
         r.u16(flagsFor(e.name));
@@ -213,7 +207,7 @@ std::uint64_t ZipWriter::finish() {
     }
     const std::uint64_t centralSize = offset_ - centralOffset;
     Record end;
-    end.u32(kEndSignature);
+    end.u32(zip::kEndRecordSignature);
     end.u16(0);
     end.u16(0);
     end.u16(static_cast<std::uint32_t>(entries_.size()));

@@ -7,6 +7,7 @@
 
 #include "package/errors.h"
 #include "package/text.h"
+#include "package/zip_records.h"
 #include "package/zip_writer.h"
 #include "tools/sfxpack/entry_names.h"
 #include "tools/sfxpack/little_endian.h"
@@ -14,17 +15,9 @@
 namespace sfxpack {
 namespace {
 
-constexpr std::uint32_t kLocalSignature = 0x04034B50;
-constexpr std::uint32_t kCentralSignature = 0x02014B50;
-constexpr std::uint32_t kEndSignature = 0x06054B50;
-constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
-constexpr std::size_t kEndSize = 22;
-constexpr std::size_t kEndSearch = 65557;
-constexpr std::uint16_t kFlagEncrypted = 1u << 0;
+namespace zip = sfx::zip;
+
 constexpr std::uint16_t kFlagStrongEncryption = 1u << 6;
-constexpr std::uint16_t kFlagUtf8 = 1u << 11;
-constexpr std::uint16_t kZip64Extra = 0x0001;
-constexpr std::uint16_t kUnicodePathExtra = 0x7075;
 
 struct Reader {
     sfx::Stream& s;
@@ -133,12 +126,12 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
     if (r.size > sfx::kMaxArchiveSize) problems.push_back("the archive is 2 GiB or larger");
 
     // The end record, searched backwards as the stub searches it.
-    const std::uint64_t tailSize = std::min<std::uint64_t>(r.size, kEndSearch);
+    const std::uint64_t tailSize = std::min<std::uint64_t>(r.size, zip::kEndRecordSearchSpan);
     std::vector<unsigned char> tail(static_cast<std::size_t>(tailSize));
     r.readAt(r.size - tailSize, tail.data(), tail.size());
     std::optional<std::size_t> endAt;
-    for (std::size_t i = tail.size() >= kEndSize ? tail.size() - kEndSize + 1 : 0; i-- > 0;)
-        if (le32(&tail[i]) == kEndSignature) {
+    for (std::size_t i = tail.size() >= zip::kEndRecordSize ? tail.size() - zip::kEndRecordSize + 1 : 0; i-- > 0;)
+        if (le32(&tail[i]) == zip::kEndRecordSignature) {
             endAt = i;
             break;
         }
@@ -152,12 +145,12 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
     const std::uint16_t diskEntries = le16(end + 8), totalEntries = le16(end + 10);
     const std::uint32_t cdSize = le32(end + 12), cdOffset = le32(end + 16);
     const std::uint16_t commentLength = le16(end + 20);
-    if (endOffset + kEndSize + commentLength != r.size)
+    if (endOffset + zip::kEndRecordSize + commentLength != r.size)
         problems.push_back("the end record's comment length does not match the end of the file");
     if (totalEntries == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF ||
         (endOffset >= 20 && [&] {
             unsigned char sig[4];
-            return r.readAt(endOffset - 20, sig, 4) && le32(sig) == kZip64LocatorSignature;
+            return r.readAt(endOffset - 20, sig, 4) && le32(sig) == zip::kZip64LocatorSignature;
         }())) {
         problems.push_back("the archive uses ZIP64 records");
         return result;
@@ -175,7 +168,7 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
     std::vector<std::uint64_t> dataOffsets;
     for (std::uint32_t i = 0; i < totalEntries; ++i) {
         unsigned char h[46];
-        if (!r.readAt(at, h, sizeof h) || le32(h) != kCentralSignature) {
+        if (!r.readAt(at, h, sizeof h) || le32(h) != zip::kCentralHeaderSignature) {
             problems.push_back("central header " + std::to_string(i + 1) + " is missing or damaged");
             return result;
         }
@@ -196,18 +189,18 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
             return result;
         }
         at += 46 + nameLength + extraLength + commentLen;
-        const bool utf8 = (e.flags & kFlagUtf8) != 0;
+        const bool utf8 = (e.flags & zip::kFlagUtf8) != 0;
         e.name = bytesAsUtf8(rawName, utf8, options.oemDecoder);
         const std::string who = "entry \"" + e.name + "\": ";
 
         bool zip64 = le16(h + 34) != 0 || e.compressedSize == 0xFFFFFFFF || e.size == 0xFFFFFFFF ||
                      e.localOffset == 0xFFFFFFFF;
         if (!forEachExtra(extra, [&](std::uint16_t id, const unsigned char*, std::uint16_t) {
-                zip64 = zip64 || id == kZip64Extra;
+                zip64 = zip64 || id == zip::kExtraZip64;
             }))
             problems.push_back(who + "its extra fields are damaged");
         if (zip64) problems.push_back(who + "it uses ZIP64 or several disks");
-        if (e.flags & (kFlagEncrypted | kFlagStrongEncryption)) problems.push_back(who + "it is encrypted");
+        if (e.flags & (zip::kFlagEncrypted | kFlagStrongEncryption)) problems.push_back(who + "it is encrypted");
         else if (e.method != 0 && e.method != 8)
             problems.push_back(who + "compression method " + std::to_string(e.method) + " (only 0 and 8 are allowed)");
         if (auto why = CheckEntryName(e.name)) problems.push_back(who + "the name is refused: " + *why);
@@ -218,7 +211,7 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
         // The local header: its signature, and the Unicode Path the stub
         // would name the file after.
         unsigned char l[30];
-        if (!r.readAt(e.localOffset, l, sizeof l) || le32(l) != kLocalSignature) {
+        if (!r.readAt(e.localOffset, l, sizeof l) || le32(l) != zip::kLocalHeaderSignature) {
             problems.push_back(who + "its local header is missing or damaged");
             result.entries.push_back(std::move(e));
             dataOffsets.push_back(0);
@@ -230,8 +223,8 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
         r.readAt(e.localOffset + 30 + localNameLength, localExtra.data(), localExtraLength);
         bool localZip64 = le32(l + 18) == 0xFFFFFFFF || le32(l + 22) == 0xFFFFFFFF;
         forEachExtra(localExtra, [&](std::uint16_t id, const unsigned char* data, std::uint16_t length) {
-            localZip64 = localZip64 || id == kZip64Extra;
-            if (id != kUnicodePathExtra || length < 5 || data[0] != 1) return;
+            localZip64 = localZip64 || id == zip::kExtraZip64;
+            if (id != zip::kExtraUnicodePath || length < 5 || data[0] != 1) return;
             if (le32(data + 1) != crc32(0, localName.data(), static_cast<uInt>(localName.size()))) return;
             e.unicodePath = std::string(data + 5, data + length);
         });
