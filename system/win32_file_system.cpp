@@ -88,9 +88,11 @@ void Win32FileSystem::setFileTimes(const std::u16string& path, const LocalTime& 
     broken.wMinute = static_cast<WORD>(local.minute);
     broken.wSecond = static_cast<WORD>(local.second);
 
-    FILETIME localTime;
+    // With the offset that held at that date, not today's: a July time
+    // stamp unpacked in December must still read as written.
+    SYSTEMTIME utcBroken{};
     FILETIME utcTime;
-    if (!SystemTimeToFileTime(&broken, &localTime) || !LocalFileTimeToFileTime(&localTime, &utcTime))
+    if (!TzSpecificLocalTimeToSystemTime(nullptr, &broken, &utcBroken) || !SystemTimeToFileTime(&utcBroken, &utcTime))
         throw Error(LastErrorText());
 
     // Backup semantics let the same call stamp a folder entry's folder.

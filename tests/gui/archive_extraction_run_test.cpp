@@ -23,12 +23,12 @@ Attributes attributesOf(const std::wstring& path) {
 }
 
 // A DOS time stamp of the archive is local time; the file system keeps UTC,
-// converted with the machine's current offset from UTC.
+// converted with the offset from UTC that held at that date.
 FILETIME fromLocal(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
     SYSTEMTIME local{year, month, 0, day, hour, minute, second, 0};
-    FILETIME localTime{};
+    SYSTEMTIME utcBroken{};
     FILETIME utc{};
-    if (!SystemTimeToFileTime(&local, &localTime) || !LocalFileTimeToFileTime(&localTime, &utc))
+    if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utcBroken) || !SystemTimeToFileTime(&utcBroken, &utc))
         throw ui::UiError("no such time");
     return utc;
 }
@@ -114,8 +114,7 @@ TEST_F(ArchiveExtractionRun, UnwritableEntryEndsInTheStandardErrorBoxThenTheWind
     EXPECT_GT(box.text.size(), prefix.size()) << "the system's reason is missing";
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
     EXPECT_EQ(filesIn(target), (std::set<std::wstring>{L"Marvix.exe", L"liesmich.txt"}));
-    ui::pressButton(box.window, IDOK);
-    ui::waitForNoWindow(p, ui::WindowQuery{ui::kDialogClass, std::nullopt, true}, kBoxTimeout);
+    ui::dismissBox(p, box.window, IDOK, kBoxTimeout);
 
     // Longer than the final pause would be: the run is over, not pausing.
     EXPECT_FALSE(p.waitForExit(2500ms).has_value()) << "the process ended after the error box";

@@ -134,10 +134,10 @@ TEST_F(EmbeddedPackageTest, ExtractsEveryEntryWithNamesTimesAndAttributes) {
     EXPECT_NE(GetFileAttributesW(ScratchFolder::wide(readme)) & FILE_ATTRIBUTE_READONLY, 0u);
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExW(ScratchFolder::wide(readme), GetFileExInfoStandard, &data));
-    FILETIME local;
+    SYSTEMTIME utc;
     SYSTEMTIME stamp;
-    FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
-    FileTimeToSystemTime(&local, &stamp);
+    FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
+    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &stamp);
     EXPECT_EQ(std::vector<int>({stamp.wYear, stamp.wMonth, stamp.wDay, stamp.wHour, stamp.wMinute}),
               std::vector<int>({2026, 12, 21, 10, 30}));
 }

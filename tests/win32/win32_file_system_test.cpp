@@ -145,16 +145,17 @@ TEST_F(Win32FileSystemTest, WriteThroughReadOnlyHandleRaisesWriteErrorWithSystem
 SYSTEMTIME localTimesOf(const std::u16string& path, bool creation) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     EXPECT_TRUE(GetFileAttributesExW(ScratchFolder::wide(path), GetFileExInfoStandard, &data));
-    FILETIME local;
-    FileTimeToLocalFileTime(creation ? &data.ftCreationTime : &data.ftLastWriteTime, &local);
-    SYSTEMTIME broken{};
-    FileTimeToSystemTime(&local, &broken);
-    return broken;
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    FileTimeToSystemTime(creation ? &data.ftCreationTime : &data.ftLastWriteTime, &utc);
+    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+    return local;
 }
 
 TEST_F(Win32FileSystemTest, FileTimesAreSetFromLocalTimeOnFilesAndFolders) {
     writeFile(fs, scratch / u"stamped.txt", "t");
     CreateDirectoryW(ScratchFolder::wide(scratch / u"stamped"), nullptr);
+    // Summer and winter dates: the suite runs in a zone with summer time.
     const LocalTime times[] = {{1980, 1, 1, 0, 0, 0}, {2026, 7, 14, 23, 59, 58}, {2107, 12, 31, 12, 30, 2}};
     for (const auto* name : {u"stamped.txt", u"stamped"}) {
         for (const auto& t : times) {
@@ -229,6 +230,25 @@ TEST(SystemErrorText, IsTheSystemsTextWithoutTrailingBreaksOrFullStop) {
     }
     EXPECT_NE(SystemErrorText(ERROR_FILE_NOT_FOUND), SystemErrorText(ERROR_ACCESS_DENIED));
     EXPECT_EQ(SystemErrorText(0x2FFFFFFF), "");
+}
+
+// The suite runs with TZ=Europe/Berlin (see tests/CMakeLists.txt): one hour
+// ahead of UTC in winter, two in summer, whatever the date of the run.
+TEST_F(Win32FileSystemTest, FileTimesTakeTheOffsetOfTheirOwnDate) {
+    const auto path = scratch / u"offset.txt";
+    writeFile(fs, path, "t");
+    const struct {
+        LocalTime local;
+        WORD utcHour;
+    } cases[] = {{{2026, 7, 14, 12, 0, 0}, 10}, {{2026, 1, 14, 12, 0, 0}, 11}};
+    for (const auto& c : cases) {
+        fs.setFileTimes(path, c.local);
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        ASSERT_TRUE(GetFileAttributesExW(ScratchFolder::wide(path), GetFileExInfoStandard, &data));
+        SYSTEMTIME utc{};
+        FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
+        EXPECT_EQ(utc.wHour, c.utcHour) << "month " << c.local.month;
+    }
 }
 
 }  // namespace
