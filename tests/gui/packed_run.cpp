@@ -34,8 +34,7 @@ RunRecord watchRun(const ui::Process& p, const StatusHook& onStatus) {
             std::this_thread::sleep_for(100ms);
             if (!IsWindow(box->window)) continue;
             record.boxes.push_back(ui::readMessageBox(box->window));
-            ui::pressButton(box->window, IDOK);
-            ui::waitForNoWindow(p, ui::WindowQuery{ui::kDialogClass, std::nullopt, true}, kBoxTimeout);
+            ui::dismissBox(p, box->window, IDOK, kBoxTimeout);
             continue;
         }
         if (!IsWindow(status)) break;

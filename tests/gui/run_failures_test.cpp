@@ -36,8 +36,7 @@ std::vector<ui::MessageBoxInfo> answerBoxesUntilExit(const ui::Process& p) {
         if (auto box = ui::findMessageBox(p.id())) {
             std::this_thread::sleep_for(100ms);
             boxes.push_back(ui::readMessageBox(box->window));
-            ui::pressButton(box->window, IDOK);
-            ui::waitForNoWindow(p, ui::WindowQuery{ui::kDialogClass, std::nullopt, true}, 10s);
+            ui::dismissBox(p, box->window, IDOK, 10s);
         }
         p.waitForExit(20ms);
     }

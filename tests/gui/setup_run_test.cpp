@@ -40,8 +40,7 @@ RunRecord watchRun(const ui::Process& p) {
         if (auto box = ui::findMessageBox(p.id())) {
             record.boxes.push_back(*box);
             std::this_thread::sleep_for(100ms);
-            ui::pressButton(box->window, IDOK);
-            ui::waitForNoWindow(p, ui::WindowQuery{ui::kDialogClass, std::nullopt, true}, 10s);
+            ui::dismissBox(p, box->window, IDOK, 10s);
             continue;
         }
         if (!IsWindow(status)) break;

@@ -402,6 +402,22 @@ void pressButton(HWND dialog, const std::wstring& label) {
 
 void pressButton(HWND dialog, int id) { click(child(dialog, id)); }
 
+void dismissBox(const Process& p, HWND dialog, int id, milliseconds timeout) {
+    // A click that reaches the box while it is still being set up can be
+    // lost (seen under load), so it is repeated until the box is gone.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto nextClick = std::chrono::steady_clock::now();
+    while (IsWindow(dialog) && IsWindowVisible(dialog) && p.running()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) fail(L"timed out waiting for the box to go away");
+        if (now >= nextClick) {
+            if (HWND button = GetDlgItem(dialog, id)) PostMessageW(button, BM_CLICK, 0, 0);
+            nextClick = now + milliseconds{1000};
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
 void closeWindow(HWND window) {
     if (!PostMessageW(window, WM_CLOSE, 0, 0)) fail(lastErrorText(L"PostMessageW(WM_CLOSE)"));
 }

@@ -145,6 +145,8 @@ MessageBoxInfo waitForMessageBox(const Process& p, milliseconds timeout);
 // BM_CLICK on the visible button whose caption (without "&") is `label`.
 void pressButton(HWND dialog, const std::wstring& label);
 void pressButton(HWND dialog, int id);
+// Presses the button and waits until the box has gone (or the process ended).
+void dismissBox(const Process& p, HWND dialog, int id, milliseconds timeout);
 
 // WM_CLOSE, posted so that a busy program cannot block the driver.
 void closeWindow(HWND window);
