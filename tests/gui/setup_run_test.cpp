@@ -6,60 +6,18 @@
 #include <thread>
 #include <vector>
 
+#include "packed_run.h"
 #include "stub_fixture.h"
 
 namespace sfx::gui {
 namespace {
 
-const std::wstring kFinalStatus = L"Entpacken beendet. Starte Setup...";
 // The status line of the whole run, in order, for the package of
 // make-gui-package: folder entries show an empty name.
 const std::vector<std::wstring> kStatusSequence = {
     kInitialStatus, L"marvix.exe", L"", L"liesmich.txt", L"", kFinalStatus};
 constexpr int kEntries = 4;
-const std::wstring kSideArchive = L"dodururuvurov-zezuvovevov_team.zip";
 const std::wstring kInnerSetupReport = L"inner-setup-ran.txt";
-
-struct RunRecord {
-    DWORD exitCode = 0;
-    std::vector<std::wstring> statuses;  // as seen, repeats folded
-    std::optional<ui::BarState> finalBar;
-    std::vector<ui::MessageBoxInfo> boxes;
-};
-
-// Watches the run to its end like a user reading the status line. The
-// labels are read without waiting on the stub, so that the short-lived
-// entry names are seen too (most of them: the poll may miss one).
-RunRecord watchRun(const ui::Process& p) {
-    RunRecord record;
-    HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
-    HWND status = ui::child(main, kIdStatus);
-    auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-    while (p.running()) {
-        if (std::chrono::steady_clock::now() > deadline) throw ui::UiError("the run does not end");
-        if (auto box = ui::findMessageBox(p.id())) {
-            record.boxes.push_back(*box);
-            std::this_thread::sleep_for(100ms);
-            ui::dismissBox(p, box->window, IDOK, 10s);
-            continue;
-        }
-        if (!IsWindow(status)) break;
-        std::wstring text = ui::storedText(status);
-        if (record.statuses.empty() || record.statuses.back() != text) {
-            record.statuses.push_back(text);
-            if (text == kFinalStatus) {
-                // Asked during the final pause, answered when it ends.
-                try {
-                    record.finalBar = ui::progressBar(ui::child(main, kIdBar), 4000ms);
-                } catch (const ui::UiError&) {
-                }
-            }
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    record.exitCode = p.exitCode(kExitTimeout);
-    return record;
-}
 
 // Every status seen appears in the expected sequence, in its order.
 testing::AssertionResult followsSequence(const std::vector<std::wstring>& seen) {
