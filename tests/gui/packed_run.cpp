@@ -56,16 +56,6 @@ RunRecord watchRun(const ui::Process& p, const StatusHook& onStatus) {
     return record;
 }
 
-std::string narrow(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                            nullptr);
-    return out;
-}
-
 std::string describe(const std::vector<ui::MessageBoxInfo>& boxes) {
     std::string text;
     for (const auto& b : boxes) text += "[" + narrow(b.title) + "] " + narrow(b.text) + "\n";

@@ -43,7 +43,6 @@ RunRecord watchRun(const ui::Process& p, const StatusHook& onStatus = {});
 
 // Each box's title and text, one line each, for failure messages.
 std::string describe(const std::vector<ui::MessageBoxInfo>& boxes);
-std::string narrow(const std::wstring& text);
 
 std::string readBytes(const std::wstring& path);
 void writeBytes(const std::wstring& path, const std::string& bytes);

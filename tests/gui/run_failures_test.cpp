@@ -18,13 +18,6 @@ const std::wstring kVirusHint =
     L"Eventuell treibt hier ein übereifriger Virenkiller sein Unwesen (bitte deaktivieren), oder "
     L"die herunter geladene Installationsdatei ist defekt.";
 
-std::string narrow(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 // Answers every box with OK until the process ends; no close requests, so
 // that the process is seen to end by itself.
 std::vector<ui::MessageBoxInfo> answerBoxesUntilExit(const ui::Process& p) {

@@ -70,8 +70,6 @@ std::string forwardedParameters(const std::string& report) {
     return first == std::string::npos ? std::string() : rest.substr(first);
 }
 
-std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
 class SetupRun : public StubTest {
 protected:
     void SetUp() override {

@@ -16,6 +16,7 @@
 namespace sfx::gui {
 
 using namespace std::chrono_literals;
+using ui::narrow;
 
 // The first start in a fresh Wine prefix is slow; later ones are not.
 inline constexpr auto kFirstWindowTimeout = 30s;

@@ -7,12 +7,6 @@
 #include <thread>
 
 namespace sfx::ui {
-namespace {
-
-constexpr milliseconds kPollInterval{10};
-// A program that does not answer a message within this time is busy (the
-// stub blocks its thread while it inflates); the caller polls again.
-constexpr UINT kSendTimeoutMs = 2000;
 
 std::string narrow(const std::wstring& text) {
     if (text.empty()) return {};
@@ -23,6 +17,13 @@ std::string narrow(const std::wstring& text) {
                         nullptr, nullptr);
     return out;
 }
+
+namespace {
+
+constexpr milliseconds kPollInterval{10};
+// A program that does not answer a message within this time is busy (the
+// stub blocks its thread while it inflates); the caller polls again.
+constexpr UINT kSendTimeoutMs = 2000;
 
 [[noreturn]] void fail(const std::wstring& what) { throw UiError(narrow(what)); }
 

@@ -18,6 +18,9 @@ namespace sfx::ui {
 
 using std::chrono::milliseconds;
 
+// UTF-8, for failure messages and traces.
+std::string narrow(const std::wstring& text);
+
 class UiError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

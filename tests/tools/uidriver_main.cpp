@@ -34,20 +34,10 @@ constexpr int kIdStatus = 101;
 constexpr int kIdBar = 102;
 constexpr wchar_t kMainClass[] = L"TFrmMain";
 
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, nullptr);
-    return out;
-}
-
 // Box texts span lines; the trace keeps one event per line.
 std::string oneLine(const std::wstring& text) {
     std::string out;
-    for (char c : utf8(text)) {
+    for (char c : narrow(text)) {
         if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
         else out += c;
@@ -142,13 +132,13 @@ int watch(const Process& p, const Options& o) {
                 if (c != shownCaption) {
                     shownCaption = c;
                     changed = true;
-                    trace.event("caption: \"" + utf8(c) + "\"");
+                    trace.event("caption: \"" + narrow(c) + "\"");
                 }
                 std::wstring st = storedText(child(*main, kIdStatus));
                 if (st != status) {
                     status = st;
                     changed = true;
-                    trace.event("status: \"" + utf8(st) + "\"");
+                    trace.event("status: \"" + narrow(st) + "\"");
                 }
                 // Briefly: while the program sleeps or inflates, the labels above
                 // can still be read, and they matter more.
@@ -176,15 +166,15 @@ int watch(const Process& p, const Options& o) {
                 answered.insert(box->window);
                 lastChange = std::chrono::steady_clock::now();
                 std::string buttons;
-                for (auto& b : box->buttons) buttons += " [" + utf8(b) + "]";
-                trace.event("box \"" + utf8(box->title) + "\": \"" + oneLine(box->text) + "\"" + buttons);
+                for (auto& b : box->buttons) buttons += " [" + narrow(b) + "]";
+                trace.event("box \"" + narrow(box->title) + "\": \"" + oneLine(box->text) + "\"" + buttons);
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it paint
                 if (auto pic = pictureOf(p)) lastPicture = std::move(pic);
                 std::wstring press = box->buttons.empty() ? L"" : box->buttons.front();
                 for (auto& b : box->buttons)
                     if (b == L"OK") press = b;
                 if (!press.empty()) {
-                    trace.event("pressing [" + utf8(press) + "]");
+                    trace.event("pressing [" + narrow(press) + "]");
                     pressButton(box->window, press);
                 } else {
                     closeWindow(box->window);
@@ -214,7 +204,7 @@ int watch(const Process& p, const Options& o) {
     if (!o.screenshot.empty()) {
         if (lastPicture) {
             lastPicture->saveBmp(o.screenshot);
-            trace.event("screenshot of the last state shown: " + utf8(o.screenshot));
+            trace.event("screenshot of the last state shown: " + narrow(o.screenshot));
         } else {
             trace.event("no window was shown: no screenshot");
         }
