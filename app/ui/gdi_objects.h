@@ -37,6 +37,12 @@ using Brush = GdiObject<HBRUSH>;
 using Font = GdiObject<HFONT>;
 using Bitmap = GdiObject<HBITMAP>;
 
+// ExtTextOut with ETO_OPAQUE fills with the background colour: no brush to create.
+inline void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+    SetBkColor(dc, colour);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+}
+
 // BeginPaint/EndPaint as one scope.
 class PaintScope {
 public:

@@ -1,5 +1,6 @@
 #include "app/ui/picture_box.h"
 
+#include "app/ui/child_control.h"
 #include "app/ui/gdi_objects.h"
 
 #include <exception>
@@ -10,11 +11,6 @@
 namespace sfx {
 namespace {
 
-void fillSolid(HDC dc, const RECT& rect, COLORREF colour) {
-    SetBkColor(dc, colour);
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-}
-
 struct CreateParameters {
     COLORREF background;
 };
@@ -22,42 +18,28 @@ struct CreateParameters {
 }  // namespace
 
 HWND PictureBox::Create(HWND parent, int id, HINSTANCE instance, COLORREF background) {
-    WNDCLASSEXW windowClass{};
-    if (!GetClassInfoExW(instance, kPictureBoxClass, &windowClass)) {
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &PictureBox::windowProc;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kPictureBoxClass;
-        RegisterClassExW(&windowClass);
-    }
+    RegisterChildClass(instance, kPictureBoxClass, &PictureBox::windowProc);
     CreateParameters parameters{background};
-    return CreateWindowExW(0, kPictureBoxClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, &parameters);
+    return CreateChildControl(kPictureBoxClass, parent, id, instance, &parameters);
 }
 
 PictureBox* PictureBox::FromHandle(HWND window) {
-    wchar_t name[64] = {};
-    if (window == nullptr || GetClassNameW(window, name, 64) == 0 || lstrcmpW(name, kPictureBoxClass) != 0)
-        return nullptr;
-    return reinterpret_cast<PictureBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return IsWindowOfClass(window, kPictureBoxClass) ? ControlObject<PictureBox>(window) : nullptr;
 }
 
 LRESULT CALLBACK PictureBox::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         const auto* parameters = static_cast<const CreateParameters*>(create->lpCreateParams);
-        // Owned by the window from here; freed in WM_NCDESTROY.
-        auto box = std::unique_ptr<PictureBox>(new (std::nothrow) PictureBox(window, parameters->background));
-        if (!box) return FALSE;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box.release()));
+        if (!AttachControlObject(window, std::unique_ptr<PictureBox>(new (std::nothrow)
+                                                                          PictureBox(window, parameters->background))))
+            return FALSE;
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    auto* box = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* box = ControlObject<PictureBox>(window);
     switch (message) {
         case WM_NCDESTROY:
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            delete box;
+            DeleteControlObject<PictureBox>(window);
             break;
         case WM_ERASEBKGND:
             return 1;  // paint() covers every pixel
@@ -104,7 +86,7 @@ void PictureBox::paint() const {
         // The rest around it, without painting over the picture (no flicker).
         ExcludeClipRect(dc, left, top, left + width_, top + height_);
     }
-    fillSolid(dc, client, background_);
+    FillSolid(dc, client, background_);
 }
 
 RgbaImage LoadPngResource(HINSTANCE instance, const wchar_t* name) {

@@ -1,5 +1,6 @@
 #include "app/ui/smooth_progress_bar.h"
 
+#include "app/ui/child_control.h"
 #include "app/ui/gdi_objects.h"
 
 #include <commctrl.h>
@@ -13,12 +14,6 @@ constexpr COLORREF kBackground = RGB(245, 246, 247);
 constexpr COLORREF kBorder = RGB(226, 227, 228);
 constexpr COLORREF kFill = RGB(0, 230, 255);
 
-void fillSolid(HDC dc, const RECT& rect, COLORREF colour) {
-    // ExtTextOut with ETO_OPAQUE fills with the background colour: no brush to create.
-    SetBkColor(dc, colour);
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-}
-
 LRESULT oldBounds(const ProgressRange& range) {
     return MAKELONG(static_cast<WORD>(range.viewMinimum()), static_cast<WORD>(range.viewMaximum()));
 }
@@ -26,43 +21,29 @@ LRESULT oldBounds(const ProgressRange& range) {
 }  // namespace
 
 void SmoothProgressBar::Register(HINSTANCE instance) {
-    WNDCLASSEXW windowClass{};
-    if (GetClassInfoExW(instance, kSmoothProgressBarClass, &windowClass)) return;
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &SmoothProgressBar::windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kSmoothProgressBarClass;
-    RegisterClassExW(&windowClass);
+    RegisterChildClass(instance, kSmoothProgressBarClass, &SmoothProgressBar::windowProc);
 }
 
 HWND SmoothProgressBar::Create(HWND parent, int id, HINSTANCE instance) {
     Register(instance);
-    return CreateWindowExW(0, kSmoothProgressBarClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    return CreateChildControl(kSmoothProgressBarClass, parent, id, instance);
 }
 
 SmoothProgressBar* SmoothProgressBar::FromHandle(HWND window) {
-    wchar_t name[64] = {};
-    if (window == nullptr || GetClassNameW(window, name, 64) == 0 || lstrcmpW(name, kSmoothProgressBarClass) != 0)
-        return nullptr;
-    return reinterpret_cast<SmoothProgressBar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return IsWindowOfClass(window, kSmoothProgressBarClass) ? ControlObject<SmoothProgressBar>(window) : nullptr;
 }
 
 LRESULT CALLBACK SmoothProgressBar::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        // The window owns its bar: taken back and freed in WM_NCDESTROY.
-        auto bar = std::unique_ptr<SmoothProgressBar>(new (std::nothrow) SmoothProgressBar(window));
-        if (!bar) return FALSE;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar.release()));
+        if (!AttachControlObject(window, std::unique_ptr<SmoothProgressBar>(new (std::nothrow) SmoothProgressBar(window))))
+            return FALSE;
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    auto* bar = reinterpret_cast<SmoothProgressBar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        delete bar;
+        DeleteControlObject<SmoothProgressBar>(window);
         return DefWindowProcW(window, message, wParam, lParam);
     }
+    auto* bar = ControlObject<SmoothProgressBar>(window);
     return bar != nullptr ? bar->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -120,12 +101,12 @@ void SmoothProgressBar::paint(HDC target) const {
 
     BackBuffer buffer(target, client.right, client.bottom);
     const HDC dc = buffer.dc();
-    fillSolid(dc, client, kBorder);
+    FillSolid(dc, client, kBorder);
     RECT inner{1, 1, client.right - 1, client.bottom - 1};
     if (inner.right > inner.left && inner.bottom > inner.top) {
-        fillSolid(dc, inner, kBackground);
+        FillSolid(dc, inner, kBackground);
         const int filled = range_.filledWidth(inner.right - inner.left);
-        if (filled > 0) fillSolid(dc, RECT{inner.left, inner.top, inner.left + filled, inner.bottom}, kFill);
+        if (filled > 0) FillSolid(dc, RECT{inner.left, inner.top, inner.left + filled, inner.bottom}, kFill);
     }
     buffer.present();
 }
