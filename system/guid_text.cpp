@@ -3,18 +3,18 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "system/wide_path.h"
+#include <algorithm>
+
+#include "app/logic/working_folder.h"
 
 namespace sfx {
 
 std::optional<std::u16string> NewGuidText() {
     GUID guid;
     if (FAILED(CoCreateGuid(&guid))) return std::nullopt;
-    // StringFromGUID2 writes exactly the registry form, braces and upper case.
-    wchar_t text[39];
-    const int written = StringFromGUID2(guid, text, 39);
-    if (written != 39) return std::nullopt;
-    return FromWide(text, 38);
+    Guid parts{guid.Data1, guid.Data2, guid.Data3, {}};
+    std::copy(std::begin(guid.Data4), std::end(guid.Data4), parts.data4.begin());
+    return GuidToRegistryText(parts);
 }
 
 }  // namespace sfx
