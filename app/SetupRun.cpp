@@ -6,7 +6,6 @@
 // the extraction), around the final pause, and inside modal boxes.
 #include <windows.h>
 
-#include <new>
 
 #include "app/MainSFX.h"
 #include "app/logic/command_line.h"
@@ -38,16 +37,6 @@ std::vector<std::u16string> Parameters() {
 std::u16string FirstParameter() {
     const auto params = Parameters();
     return params.empty() ? std::u16string() : params.front();
-}
-
-bool FileExists(const std::u16string& path) {
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()));
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::u16string ErrorText(const std::exception& error) {
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return u"Zu wenig Arbeitsspeicher";
-    return utf8ToUtf16(error.what());
 }
 
 // Steps that come with later work; each is called where it belongs in the order.
@@ -90,8 +79,8 @@ void InflateEmbeddedPackage(TFrmMain& form, RunHost& host, FileSystem& fs, std::
     }
     try {
         InflatePackage(resources, ModulePath(), form.EditPath(), fs, host, zipPath);
-    } catch (const std::exception& error) {
-        ShowMessageBox(ErrorText(error), u"Error", MB_OK | MB_ICONERROR);
+    } catch (const std::exception&) {
+        ShowMessageBox(ErrorText(std::current_exception()), u"Error", MB_OK | MB_ICONERROR);
     }
 }
 
@@ -133,7 +122,7 @@ void TFrmMain::ChooseWorkingFolder() {
     CreateProtectedFolder(withTrailingBackslash(temp) + kSetupFolderName + u"\\");
     CreateProtectedFolder(EditPath());
     const std::u16string sideArchive = withTrailingBackslash(ModuleFolder()) + kSideArchiveName;
-    if (FileExists(sideArchive)) CopyFileReplacing(sideArchive, EditPath() + kSideArchiveName);
+    if (Win32FileSystem().fileExists(sideArchive)) CopyFileReplacing(sideArchive, EditPath() + kSideArchiveName);
 }
 
 void TFrmMain::ExtractAndStartSetup() {

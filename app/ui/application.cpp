@@ -47,18 +47,20 @@ void TApplication::Terminate() {
     PostQuitMessage(0);
 }
 
-void TApplication::HandleException(std::exception_ptr error) const {
-    std::u16string text;
+std::u16string ErrorText(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
-        text = u"Zu wenig Arbeitsspeicher";  // the system's own wording, not the library's "std::bad_alloc"
+        return u"Zu wenig Arbeitsspeicher";  // the system's own wording, not the library's "std::bad_alloc"
     } catch (const std::exception& e) {
-        text = utf8ToUtf16(e.what());
+        return utf8ToUtf16(e.what());
     } catch (...) {
-        text = u"Unbekannter Fehler";
     }
-    MessageBoxW(mainWindow_, WidePath(text), WidePath(title_), MB_OK | MB_ICONERROR);
+    return u"Unbekannter Fehler";
+}
+
+void TApplication::HandleException(std::exception_ptr error) const {
+    MessageBoxW(mainWindow_, WidePath(ErrorText(error)), WidePath(title_), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace sfx

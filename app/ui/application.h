@@ -43,6 +43,10 @@ private:
     bool terminated_ = false;
 };
 
+// The text an error shows the user: its own message, in German for the
+// cases that carry none of ours.
+std::u16string ErrorText(std::exception_ptr error);
+
 // The one application object of the process.
 TApplication& Application();
 
