@@ -1,6 +1,7 @@
 #include "package/sfx_header.h"
 
 #include "package/errors.h"
+#include "package/little_endian.h"
 
 namespace sfx {
 
@@ -24,11 +25,8 @@ std::u16string SfxHeaderName(const TSfxHeader& header) {
 SfxHeaderBytes EncodeSfxHeader(const TSfxHeader& header) {
     SfxHeaderBytes bytes{};
     const auto size = static_cast<std::uint32_t>(header.Size);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(size >> (8 * i));
-    for (std::size_t i = 0; i < kSfxHeaderNameUnits; ++i) {
-        bytes[4 + 2 * i] = static_cast<std::uint8_t>(header.Name[i] & 0xFF);
-        bytes[5 + 2 * i] = static_cast<std::uint8_t>(header.Name[i] >> 8);
-    }
+    store32(bytes.data(), size);
+    for (std::size_t i = 0; i < kSfxHeaderNameUnits; ++i) store16(&bytes[4 + 2 * i], header.Name[i]);
     return bytes;
 }
 
@@ -37,13 +35,12 @@ bool IsCompleteSfxHeader(std::uint64_t resourceLength) { return resourceLength >
 std::optional<TSfxHeader> DecodeSfxHeader(const void* data, std::size_t length) {
     if (!IsCompleteSfxHeader(length)) return std::nullopt;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::uint32_t size = 0;
-    for (int i = 0; i < 4; ++i) size |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    const std::uint32_t size = load32(bytes);
     TSfxHeader header;
     // Two's complement reinterpretation; well defined since C++20.
     header.Size = static_cast<std::int32_t>(size);
     for (std::size_t i = 0; i < kSfxHeaderNameUnits; ++i)
-        header.Name[i] = static_cast<char16_t>(bytes[4 + 2 * i] | (bytes[5 + 2 * i] << 8));
+        header.Name[i] = static_cast<char16_t>(load16(&bytes[4 + 2 * i]));
     return header;
 }
 

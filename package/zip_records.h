@@ -1,10 +1,12 @@
 // Record signatures, fixed lengths and field offsets of the ZIP format, and
-// little-endian loads from raw header bytes. Offsets are from the start of
+// the little-endian loads that read them. Offsets are from the start of
 // each record, signature included.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "package/little_endian.h"
 
 namespace sfx::zip {
 
@@ -52,15 +54,8 @@ inline constexpr std::uint8_t kHostMsDos = 0;
 inline constexpr std::uint16_t kMethodStored = 0;
 inline constexpr std::uint16_t kMethodDeflated = 8;
 
-inline std::uint16_t load16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t load32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline std::uint64_t load64(const unsigned char* p) {
-    return static_cast<std::uint64_t>(load32(p)) | (static_cast<std::uint64_t>(load32(p + 4)) << 32);
-}
+using sfx::load16;
+using sfx::load32;
+using sfx::load64;
 
 }  // namespace sfx::zip

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/sfxpack/little_endian.h"
+#include "package/little_endian.h"
 
 namespace sfxpack {
 namespace {
@@ -33,7 +33,7 @@ PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
     if (image.fileSize < sizeof dos) throw PeError("the stub is not a PE32 executable (too short)");
     readAt(file, 0, dos, sizeof dos);
     if (dos[0] != 'M' || dos[1] != 'Z') throw PeError("the stub is not a PE32 executable (no MZ header)");
-    const std::uint32_t peOffset = le32(dos + 60);
+    const std::uint32_t peOffset = sfx::load32(dos + 60);
     if (peOffset < sizeof dos || peOffset > image.fileSize - 4 - kCoffHeaderSize - 2 || peOffset > (1u << 20))
         throw PeError("the stub is not a PE32 executable (no PE header)");
 
@@ -41,12 +41,12 @@ PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
     readAt(file, peOffset, coff, sizeof coff);
     if (coff[0] != 'P' || coff[1] != 'E' || coff[2] != 0 || coff[3] != 0)
         throw PeError("the stub is not a PE32 executable (no PE signature)");
-    const std::uint16_t machine = le16(coff + 4);
-    const std::uint16_t sectionCount = le16(coff + 6);
-    const std::uint32_t symbolPointer = le32(coff + 12);
-    const std::uint32_t symbolCount = le32(coff + 16);
-    const std::uint16_t optionalSize = le16(coff + 20);
-    const std::uint16_t magic = le16(coff + 24);
+    const std::uint16_t machine = sfx::load16(coff + 4);
+    const std::uint16_t sectionCount = sfx::load16(coff + 6);
+    const std::uint32_t symbolPointer = sfx::load32(coff + 12);
+    const std::uint32_t symbolCount = sfx::load32(coff + 16);
+    const std::uint16_t optionalSize = sfx::load16(coff + 20);
+    const std::uint16_t magic = sfx::load16(coff + 24);
     if (magic == kMagicPe32Plus)
         throw PeError("the stub is a 64-bit PE32+ image; the setup stub must be a 32-bit PE32 executable");
     if (magic != kMagicPe32) throw PeError("the stub is not a PE32 executable (unknown optional header)");
@@ -59,10 +59,10 @@ PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
 
     unsigned char optional[96];
     readAt(file, image.optionalHeader, optional, sizeof optional);
-    image.sectionAlignment = le32(optional + 32);
-    image.fileAlignment = le32(optional + 36);
-    image.sizeOfHeaders = le32(optional + 60);
-    const std::uint32_t directoryCount = le32(optional + 92);
+    image.sectionAlignment = sfx::load32(optional + 32);
+    image.fileAlignment = sfx::load32(optional + 36);
+    image.sizeOfHeaders = sfx::load32(optional + 60);
+    const std::uint32_t directoryCount = sfx::load32(optional + 92);
     if (!isPowerOfTwo(image.sectionAlignment) || !isPowerOfTwo(image.fileAlignment) ||
         image.fileAlignment > image.sectionAlignment || image.fileAlignment > 0x10000)
         throw PeError("the stub's section or file alignment is invalid");
@@ -76,7 +76,7 @@ PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
     readAt(file, 0, image.headers.data(), image.headers.size());
     for (std::uint32_t i = 0; i < directoryCount && i < 16; ++i) {
         const unsigned char* d = image.headers.data() + image.optionalHeader + 96 + 8 * i;
-        image.directories.push_back({le32(d), le32(d + 4)});
+        image.directories.push_back({sfx::load32(d), sfx::load32(d + 4)});
     }
     if (purpose == Purpose::Rewrite && image.directories.size() > kSecurityDirectory &&
         (image.directories[kSecurityDirectory].rva != 0 || image.directories[kSecurityDirectory].size != 0))
@@ -87,11 +87,11 @@ PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
         const unsigned char* h = image.headers.data() + image.sectionTable + i * kSectionHeaderSize;
         PeSection s;
         for (int c = 0; c < 8 && h[c] != 0; ++c) s.name.push_back(static_cast<char>(h[c]));
-        s.virtualSize = le32(h + 8);
-        s.virtualAddress = le32(h + 12);
-        s.sizeOfRawData = le32(h + 16);
-        s.pointerToRawData = le32(h + 20);
-        s.characteristics = le32(h + 36);
+        s.virtualSize = sfx::load32(h + 8);
+        s.virtualAddress = sfx::load32(h + 12);
+        s.sizeOfRawData = sfx::load32(h + 16);
+        s.pointerToRawData = sfx::load32(h + 20);
+        s.characteristics = sfx::load32(h + 36);
         if (s.sizeOfRawData != 0) {
             const std::uint64_t end = std::uint64_t{s.pointerToRawData} + s.sizeOfRawData;
             if (end > image.fileSize) throw PeError("the stub is cut short: section " + s.name + " ends past the file");
@@ -109,7 +109,7 @@ PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
         if (stringsAt + 4 <= image.fileSize) {
             unsigned char lengthBytes[4];
             readAt(file, stringsAt, lengthBytes, 4);
-            const std::uint32_t stringsLength = std::max<std::uint32_t>(le32(lengthBytes), 4);
+            const std::uint32_t stringsLength = std::max<std::uint32_t>(sfx::load32(lengthBytes), 4);
             if (stringsAt + stringsLength == image.fileSize) {
                 image.symbols = PeSymbolTable{symbolPointer, image.fileSize - symbolPointer};
                 trailerStart = symbolPointer;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/sfxpack/little_endian.h"
+#include "package/little_endian.h"
 
 namespace sfxpack {
 namespace {
@@ -27,8 +27,8 @@ void putDirectoryHeader(unsigned char* p, const Children& children) {
     }
     // Characteristics, time stamp and version stay zero: the same input
     // gives the same bytes.
-    put16(p + 12, named);
-    put16(p + 14, static_cast<std::uint32_t>(children.size()) - named);
+    sfx::store16(p + 12, named);
+    sfx::store16(p + 14, static_cast<std::uint32_t>(children.size()) - named);
 }
 
 void copyRange(sfx::Stream& from, std::uint64_t offset, std::uint64_t count, sfx::Stream& out,
@@ -90,8 +90,8 @@ ResourceSection::ResourceSection(const ResourceTree& tree, std::uint32_t baseRva
     const auto nameField = [&](const ResourceKey& key) -> std::uint32_t {
         if (!key.name) return key.id;
         const std::size_t at = nextString;
-        put16(p + at, static_cast<std::uint32_t>(key.name->size()));
-        for (std::size_t i = 0; i < key.name->size(); ++i) put16(p + at + 2 + 2 * i, (*key.name)[i]);
+        sfx::store16(p + at, static_cast<std::uint32_t>(key.name->size()));
+        for (std::size_t i = 0; i < key.name->size(); ++i) sfx::store16(p + at + 2 + 2 * i, (*key.name)[i]);
         nextString += 2 + 2 * key.name->size();
         return kHighBit | static_cast<std::uint32_t>(at);
     };
@@ -100,8 +100,8 @@ ResourceSection::ResourceSection(const ResourceTree& tree, std::uint32_t baseRva
     std::vector<std::size_t> nameDirectories;
     for (std::size_t i = 0; i < tree.types.size(); ++i) {
         const ResourceType& t = tree.types[i];
-        put32(p + kDirectoryHeader + kDirectoryEntry * i, nameField(t.key));
-        put32(p + kDirectoryHeader + kDirectoryEntry * i + 4, kHighBit | static_cast<std::uint32_t>(nextDirectory));
+        sfx::store32(p + kDirectoryHeader + kDirectoryEntry * i, nameField(t.key));
+        sfx::store32(p + kDirectoryHeader + kDirectoryEntry * i + 4, kHighBit | static_cast<std::uint32_t>(nextDirectory));
         nameDirectories.push_back(nextDirectory);
         nextDirectory += directorySize(t.names);
     }
@@ -111,8 +111,8 @@ ResourceSection::ResourceSection(const ResourceTree& tree, std::uint32_t baseRva
         unsigned char* d = p + nameDirectories[i];
         putDirectoryHeader(d, t.names);
         for (std::size_t j = 0; j < t.names.size(); ++j) {
-            put32(d + kDirectoryHeader + kDirectoryEntry * j, nameField(t.names[j].key));
-            put32(d + kDirectoryHeader + kDirectoryEntry * j + 4,
+            sfx::store32(d + kDirectoryHeader + kDirectoryEntry * j, nameField(t.names[j].key));
+            sfx::store32(d + kDirectoryHeader + kDirectoryEntry * j + 4,
                   kHighBit | static_cast<std::uint32_t>(nextDirectory));
             languageDirectories.push_back({&t.names[j], nextDirectory});
             nextDirectory += directorySize(t.names[j].languages);
@@ -123,11 +123,11 @@ ResourceSection::ResourceSection(const ResourceTree& tree, std::uint32_t baseRva
         putDirectoryHeader(d, name->languages);
         for (std::size_t k = 0; k < name->languages.size(); ++k) {
             const ResourceLanguage& l = name->languages[k];
-            put32(d + kDirectoryHeader + kDirectoryEntry * k, l.language);
-            put32(d + kDirectoryHeader + kDirectoryEntry * k + 4, static_cast<std::uint32_t>(nextEntry));
-            put32(p + nextEntry, baseRva + offsetOf(&l.data));
-            put32(p + nextEntry + 4, static_cast<std::uint32_t>(l.data.size));
-            put32(p + nextEntry + 8, l.data.codePage);
+            sfx::store32(d + kDirectoryHeader + kDirectoryEntry * k, l.language);
+            sfx::store32(d + kDirectoryHeader + kDirectoryEntry * k + 4, static_cast<std::uint32_t>(nextEntry));
+            sfx::store32(p + nextEntry, baseRva + offsetOf(&l.data));
+            sfx::store32(p + nextEntry + 4, static_cast<std::uint32_t>(l.data.size));
+            sfx::store32(p + nextEntry + 8, l.data.codePage);
             nextEntry += kDataEntry;
         }
     }

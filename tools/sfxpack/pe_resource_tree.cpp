@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "package/text.h"
-#include "tools/sfxpack/little_endian.h"
+#include "package/little_endian.h"
 
 namespace sfxpack {
 namespace {
@@ -36,11 +36,11 @@ public:
     std::u16string name(std::uint32_t offset) {
         unsigned char lengthBytes[2];
         read(offset, lengthBytes, 2);
-        const std::uint16_t length = le16(lengthBytes);
+        const std::uint16_t length = sfx::load16(lengthBytes);
         std::vector<unsigned char> units(std::size_t{length} * 2);
         if (!units.empty()) read(offset + 2, units.data(), units.size());
         std::u16string text;
-        for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char16_t>(le16(&units[2 * i])));
+        for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char16_t>(sfx::load16(&units[2 * i])));
         return text;
     }
 
@@ -53,15 +53,15 @@ public:
     std::vector<Entry> entries(std::uint32_t offset) {
         unsigned char header[16];
         read(offset, header, sizeof header);
-        const std::size_t count = std::size_t{le16(header + 12)} + le16(header + 14);
+        const std::size_t count = std::size_t{sfx::load16(header + 12)} + sfx::load16(header + 14);
         total_ += count;
         if (total_ > kMaxEntries) throw PeError("the stub's resource directory is damaged");
         std::vector<unsigned char> raw(count * 8);
         if (!raw.empty()) read(offset + 16, raw.data(), raw.size());
         std::vector<Entry> out;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t nameField = le32(&raw[8 * i]);
-            const std::uint32_t target = le32(&raw[8 * i + 4]);
+            const std::uint32_t nameField = sfx::load32(&raw[8 * i]);
+            const std::uint32_t target = sfx::load32(&raw[8 * i + 4]);
             ResourceKey key = (nameField & kHighBit) ? ResourceKey::ofName(name(nameField & ~kHighBit))
                                                      : ResourceKey::ofId(static_cast<std::uint16_t>(nameField));
             out.push_back({std::move(key), target & ~kHighBit, (target & kHighBit) != 0});
@@ -73,9 +73,9 @@ public:
         unsigned char entry[16];
         read(offset, entry, sizeof entry);
         ResourceData data;
-        const std::uint32_t rva = le32(entry);
-        const std::uint32_t size = le32(entry + 4);
-        data.codePage = le32(entry + 8);
+        const std::uint32_t rva = sfx::load32(entry);
+        const std::uint32_t size = sfx::load32(entry + 4);
+        data.codePage = sfx::load32(entry + 8);
         data.size = size;
         data.fileOffset = image_.fileOffsetOf(rva, size);
         if (!data.fileOffset) throw PeError("a resource of the stub lies outside its file data");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tools/sfxpack/little_endian.h"
+#include "package/little_endian.h"
 #include "tools/sfxpack/pe_checksum.h"
 #include "tools/sfxpack/pe_resource_section.h"
 
@@ -110,7 +110,7 @@ void WritePackedImage(const PeImage& image, sfx::Stream& original, ResourceTree&
     if (image.symbols) {
         const std::uint64_t at = rawPointer + rawSize;
         copyRange(original, image.symbols->offset, image.symbols->size, out);
-        put32(coff + 8, static_cast<std::uint32_t>(at));
+        sfx::store32(coff + 8, static_cast<std::uint32_t>(at));
     }
     const std::uint64_t total = static_cast<std::uint64_t>(out.position());
     if (total > 0xFFFFFFFFu || virtualAddress + section.size() > 0xFFFFFFFFu)
@@ -118,34 +118,34 @@ void WritePackedImage(const PeImage& image, sfx::Stream& original, ResourceTree&
 
     if (placement == ResourcePlacement::RebuildLastSection) {
         unsigned char* h = headers.data() + image.sectionTable + PeImage::kSectionHeaderSize * *rebuilt;
-        put32(h + 8, section.size());
-        put32(h + 16, static_cast<std::uint32_t>(rawSize));
+        sfx::store32(h + 8, section.size());
+        sfx::store32(h + 16, static_cast<std::uint32_t>(rawSize));
     } else {
         unsigned char* h = headers.data() + image.sectionTable + PeImage::kSectionHeaderSize * image.sections.size();
         const bool named = std::any_of(image.sections.begin(), image.sections.end(),
                                        [](const PeSection& s) { return s.name == ".rsrc"; });
         const std::string name = named ? ".rsrc2" : ".rsrc";
         std::copy(name.begin(), name.end(), h);
-        put32(h + 8, section.size());
-        put32(h + 12, static_cast<std::uint32_t>(virtualAddress));
-        put32(h + 16, static_cast<std::uint32_t>(rawSize));
-        put32(h + 20, static_cast<std::uint32_t>(rawPointer));
-        put32(h + 36, kSectionFlags);
-        put16(coff + 2, static_cast<std::uint32_t>(image.sections.size() + 1));
+        sfx::store32(h + 8, section.size());
+        sfx::store32(h + 12, static_cast<std::uint32_t>(virtualAddress));
+        sfx::store32(h + 16, static_cast<std::uint32_t>(rawSize));
+        sfx::store32(h + 20, static_cast<std::uint32_t>(rawPointer));
+        sfx::store32(h + 36, kSectionFlags);
+        sfx::store16(coff + 2, static_cast<std::uint32_t>(image.sections.size() + 1));
     }
-    put32(optional + 8, static_cast<std::uint32_t>(le32(optional + 8) + rawSize - oldRawSize));
-    put32(optional + 56, static_cast<std::uint32_t>(
+    sfx::store32(optional + 8, static_cast<std::uint32_t>(sfx::load32(optional + 8) + rawSize - oldRawSize));
+    sfx::store32(optional + 56, static_cast<std::uint32_t>(
                              alignUp(std::max(imageEnd, virtualAddress + section.size()), image.sectionAlignment)));
     unsigned char* directory = headers.data() + image.directoryEntryOffset(PeImage::kResourceDirectory);
-    put32(directory, static_cast<std::uint32_t>(virtualAddress));
-    put32(directory + 4, section.size());
-    put32(optional + PeImage::kChecksumField, 0);
+    sfx::store32(directory, static_cast<std::uint32_t>(virtualAddress));
+    sfx::store32(directory + 4, section.size());
+    sfx::store32(optional + PeImage::kChecksumField, 0);
 
     out.seek(0, sfx::SeekOrigin::Begin);
     out.writeExact(headers.data(), headers.size());
     const std::uint64_t checksumAt = image.optionalHeader + PeImage::kChecksumField;
     unsigned char checksum[4];
-    put32(checksum, ComputePeChecksum(out, checksumAt));
+    sfx::store32(checksum, ComputePeChecksum(out, checksumAt));
     out.seek(static_cast<std::int64_t>(checksumAt), sfx::SeekOrigin::Begin);
     out.writeExact(checksum, 4);
     out.seek(0, sfx::SeekOrigin::End);

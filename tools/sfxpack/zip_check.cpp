@@ -10,7 +10,7 @@
 #include "package/zip_records.h"
 #include "package/zip_writer.h"
 #include "tools/sfxpack/entry_names.h"
-#include "tools/sfxpack/little_endian.h"
+#include "package/little_endian.h"
 
 namespace sfxpack {
 namespace {
@@ -35,8 +35,8 @@ template <typename Visit>
 bool forEachExtra(const std::vector<unsigned char>& extra, Visit visit) {
     std::size_t at = 0;
     while (at + 4 <= extra.size()) {
-        const std::uint16_t id = le16(&extra[at]);
-        const std::uint16_t length = le16(&extra[at + 2]);
+        const std::uint16_t id = sfx::load16(&extra[at]);
+        const std::uint16_t length = sfx::load16(&extra[at + 2]);
         if (at + 4 + length > extra.size()) return false;
         visit(id, &extra[at + 4], length);
         at += 4 + length;
@@ -131,7 +131,7 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
     r.readAt(r.size - tailSize, tail.data(), tail.size());
     std::optional<std::size_t> endAt;
     for (std::size_t i = tail.size() >= zip::kEndRecordSize ? tail.size() - zip::kEndRecordSize + 1 : 0; i-- > 0;)
-        if (le32(&tail[i]) == zip::kEndRecordSignature) {
+        if (sfx::load32(&tail[i]) == zip::kEndRecordSignature) {
             endAt = i;
             break;
         }
@@ -141,16 +141,16 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
     }
     const unsigned char* end = &tail[*endAt];
     const std::uint64_t endOffset = r.size - tailSize + *endAt;
-    const std::uint16_t disk = le16(end + 4), cdDisk = le16(end + 6);
-    const std::uint16_t diskEntries = le16(end + 8), totalEntries = le16(end + 10);
-    const std::uint32_t cdSize = le32(end + 12), cdOffset = le32(end + 16);
-    const std::uint16_t commentLength = le16(end + 20);
+    const std::uint16_t disk = sfx::load16(end + 4), cdDisk = sfx::load16(end + 6);
+    const std::uint16_t diskEntries = sfx::load16(end + 8), totalEntries = sfx::load16(end + 10);
+    const std::uint32_t cdSize = sfx::load32(end + 12), cdOffset = sfx::load32(end + 16);
+    const std::uint16_t commentLength = sfx::load16(end + 20);
     if (endOffset + zip::kEndRecordSize + commentLength != r.size)
         problems.push_back("the end record's comment length does not match the end of the file");
     if (totalEntries == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF ||
         (endOffset >= 20 && [&] {
             unsigned char sig[4];
-            return r.readAt(endOffset - 20, sig, 4) && le32(sig) == zip::kZip64LocatorSignature;
+            return r.readAt(endOffset - 20, sig, 4) && sfx::load32(sig) == zip::kZip64LocatorSignature;
         }())) {
         problems.push_back("the archive uses ZIP64 records");
         return result;
@@ -168,21 +168,21 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
     std::vector<std::uint64_t> dataOffsets;
     for (std::uint32_t i = 0; i < totalEntries; ++i) {
         unsigned char h[46];
-        if (!r.readAt(at, h, sizeof h) || le32(h) != zip::kCentralHeaderSignature) {
+        if (!r.readAt(at, h, sizeof h) || sfx::load32(h) != zip::kCentralHeaderSignature) {
             problems.push_back("central header " + std::to_string(i + 1) + " is missing or damaged");
             return result;
         }
         CheckedEntry e;
-        e.versionMadeBy = le16(h + 4);
-        e.flags = le16(h + 8);
-        e.method = le16(h + 10);
-        e.time = {le16(h + 14), le16(h + 12)};
-        e.crc = le32(h + 16);
-        e.compressedSize = le32(h + 20);
-        e.size = le32(h + 24);
-        const std::uint16_t nameLength = le16(h + 28), extraLength = le16(h + 30), commentLen = le16(h + 32);
-        e.externalAttributes = le32(h + 38);
-        e.localOffset = le32(h + 42);
+        e.versionMadeBy = sfx::load16(h + 4);
+        e.flags = sfx::load16(h + 8);
+        e.method = sfx::load16(h + 10);
+        e.time = {sfx::load16(h + 14), sfx::load16(h + 12)};
+        e.crc = sfx::load32(h + 16);
+        e.compressedSize = sfx::load32(h + 20);
+        e.size = sfx::load32(h + 24);
+        const std::uint16_t nameLength = sfx::load16(h + 28), extraLength = sfx::load16(h + 30), commentLen = sfx::load16(h + 32);
+        e.externalAttributes = sfx::load32(h + 38);
+        e.localOffset = sfx::load32(h + 42);
         std::vector<unsigned char> rawName(nameLength), extra(extraLength);
         if (!r.readAt(at + 46, rawName.data(), nameLength) || !r.readAt(at + 46 + nameLength, extra.data(), extraLength)) {
             problems.push_back("central header " + std::to_string(i + 1) + " is cut short");
@@ -193,7 +193,7 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
         e.name = bytesAsUtf8(rawName, utf8, options.oemDecoder);
         const std::string who = "entry \"" + e.name + "\": ";
 
-        bool zip64 = le16(h + 34) != 0 || e.compressedSize == 0xFFFFFFFF || e.size == 0xFFFFFFFF ||
+        bool zip64 = sfx::load16(h + 34) != 0 || e.compressedSize == 0xFFFFFFFF || e.size == 0xFFFFFFFF ||
                      e.localOffset == 0xFFFFFFFF;
         if (!forEachExtra(extra, [&](std::uint16_t id, const unsigned char*, std::uint16_t) {
                 zip64 = zip64 || id == zip::kExtraZip64;
@@ -211,21 +211,21 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
         // The local header: its signature, and the Unicode Path the stub
         // would name the file after.
         unsigned char l[30];
-        if (!r.readAt(e.localOffset, l, sizeof l) || le32(l) != zip::kLocalHeaderSignature) {
+        if (!r.readAt(e.localOffset, l, sizeof l) || sfx::load32(l) != zip::kLocalHeaderSignature) {
             problems.push_back(who + "its local header is missing or damaged");
             result.entries.push_back(std::move(e));
             dataOffsets.push_back(0);
             continue;
         }
-        const std::uint16_t localNameLength = le16(l + 26), localExtraLength = le16(l + 28);
+        const std::uint16_t localNameLength = sfx::load16(l + 26), localExtraLength = sfx::load16(l + 28);
         std::vector<unsigned char> localName(localNameLength), localExtra(localExtraLength);
         r.readAt(e.localOffset + 30, localName.data(), localNameLength);
         r.readAt(e.localOffset + 30 + localNameLength, localExtra.data(), localExtraLength);
-        bool localZip64 = le32(l + 18) == 0xFFFFFFFF || le32(l + 22) == 0xFFFFFFFF;
+        bool localZip64 = sfx::load32(l + 18) == 0xFFFFFFFF || sfx::load32(l + 22) == 0xFFFFFFFF;
         forEachExtra(localExtra, [&](std::uint16_t id, const unsigned char* data, std::uint16_t length) {
             localZip64 = localZip64 || id == zip::kExtraZip64;
             if (id != zip::kExtraUnicodePath || length < 5 || data[0] != 1) return;
-            if (le32(data + 1) != crc32(0, localName.data(), static_cast<uInt>(localName.size()))) return;
+            if (sfx::load32(data + 1) != crc32(0, localName.data(), static_cast<uInt>(localName.size()))) return;
             e.unicodePath = std::string(data + 5, data + length);
         });
         if (localZip64 && !zip64) problems.push_back(who + "its local header uses ZIP64");
