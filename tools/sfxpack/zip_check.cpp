@@ -7,6 +7,7 @@
 
 #include "package/errors.h"
 #include "package/text.h"
+#include "package/zip_end_record.h"
 #include "package/zip_records.h"
 #include "package/zip_writer.h"
 #include "tools/sfxpack/entry_names.h"
@@ -125,22 +126,16 @@ ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& opti
     auto& problems = result.problems;
     if (r.size > sfx::kMaxArchiveSize) problems.push_back("the archive is 2 GiB or larger");
 
-    // The end record, searched backwards as the stub searches it.
-    const std::uint64_t tailSize = std::min<std::uint64_t>(r.size, zip::kEndRecordSearchSpan);
-    std::vector<unsigned char> tail(static_cast<std::size_t>(tailSize));
-    r.readAt(r.size - tailSize, tail.data(), tail.size());
-    std::optional<std::size_t> endAt;
-    for (std::size_t i = tail.size() >= zip::kEndRecordSize ? tail.size() - zip::kEndRecordSize + 1 : 0; i-- > 0;)
-        if (sfx::load32(&tail[i]) == zip::kEndRecordSignature) {
-            endAt = i;
-            break;
-        }
+    // The end record, found as the stub finds it.
+    const std::optional<std::int64_t> endAt = sfx::FindEndRecord(archive, static_cast<std::int64_t>(r.size));
     if (!endAt) {
         problems.push_back("no end-of-central-directory record in the last 65,557 bytes: not a ZIP archive");
         return result;
     }
-    const unsigned char* end = &tail[*endAt];
-    const std::uint64_t endOffset = r.size - tailSize + *endAt;
+    const auto endOffset = static_cast<std::uint64_t>(*endAt);
+    unsigned char endRecord[zip::kEndRecordSize];
+    r.readAt(endOffset, endRecord, sizeof endRecord);
+    const unsigned char* end = endRecord;
     const std::uint16_t disk = sfx::load16(end + 4), cdDisk = sfx::load16(end + 6);
     const std::uint16_t diskEntries = sfx::load16(end + 8), totalEntries = sfx::load16(end + 10);
     const std::uint32_t cdSize = sfx::load32(end + 12), cdOffset = sfx::load32(end + 16);
