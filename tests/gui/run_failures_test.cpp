@@ -1,9 +1,9 @@
 // Runs that cannot unpack: the boxes the user is shown, in their order, and
 // that the process still ends by itself with exit code 0.
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "packed_run.h"
 #include "stub_fixture.h"
 
 namespace sfx::gui {
@@ -17,24 +17,6 @@ struct ExpectedBox {
 const std::wstring kVirusHint =
     L"Eventuell treibt hier ein übereifriger Virenkiller sein Unwesen (bitte deaktivieren), oder "
     L"die herunter geladene Installationsdatei ist defekt.";
-
-// Answers every box with OK until the process ends; no close requests, so
-// that the process is seen to end by itself.
-std::vector<ui::MessageBoxInfo> answerBoxesUntilExit(const ui::Process& p) {
-    std::vector<ui::MessageBoxInfo> boxes;
-    ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
-    auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-    while (p.running()) {
-        if (std::chrono::steady_clock::now() > deadline) throw ui::UiError("the stub does not end");
-        if (auto box = ui::findMessageBox(p.id())) {
-            std::this_thread::sleep_for(100ms);
-            boxes.push_back(ui::readMessageBox(box->window));
-            ui::dismissBox(p, box->window, IDOK, 10s);
-        }
-        p.waitForExit(20ms);
-    }
-    return boxes;
-}
 
 void expectBoxes(const std::vector<ui::MessageBoxInfo>& seen, const std::vector<ExpectedBox>& expected) {
     ASSERT_EQ(seen.size(), expected.size());
@@ -50,7 +32,7 @@ using RunFailure = StubTest;
 TEST_F(RunFailure, StubWithoutPackageWarnsAndEnds) {
     ui::Process p = start();
     ui::ProcessGuard guard(p);
-    auto boxes = answerBoxesUntilExit(p);
+    auto boxes = watchRun(p).boxes;
 
     expectBoxes(boxes, {{L"Warning", L"Fehler: Keine Ressourcendatei vorhanden."}});
     EXPECT_EQ(p.exitCode(kExitTimeout), 0u);
@@ -67,7 +49,7 @@ TEST_F(RunFailure, MissingTargetFolderShowsTheInflationErrorThenTheMissingArchiv
     const std::wstring zip = target + L"\\sfxstub.zip";
     ui::Process p = start(L"\"" + target + L"\"");
     ui::ProcessGuard guard(p);
-    auto boxes = answerBoxesUntilExit(p);
+    auto boxes = watchRun(p).boxes;
 
     expectBoxes(boxes, {
                            {L"Error", L"Datei \"" + zip + L"\" kann nicht erstellt werden. "},
