@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "package/little_endian.h"
+#include "tools/sfxpack/copy_range.h"
 
 namespace sfxpack {
 namespace {
@@ -29,19 +30,6 @@ void putDirectoryHeader(unsigned char* p, const Children& children) {
     // gives the same bytes.
     sfx::store16(p + 12, named);
     sfx::store16(p + 14, static_cast<std::uint32_t>(children.size()) - named);
-}
-
-void copyRange(sfx::Stream& from, std::uint64_t offset, std::uint64_t count, sfx::Stream& out,
-               const std::function<void(std::uint64_t)>& progress) {
-    std::vector<unsigned char> buffer(std::min<std::uint64_t>(count, 1 << 20));
-    from.seek(static_cast<std::int64_t>(offset), sfx::SeekOrigin::Begin);
-    while (count > 0) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
-        from.readExact(buffer.data(), piece);
-        out.writeExact(buffer.data(), piece);
-        count -= piece;
-        if (progress) progress(piece);
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "package/little_endian.h"
+#include "tools/sfxpack/copy_range.h"
 #include "tools/sfxpack/pe_checksum.h"
 #include "tools/sfxpack/pe_resource_section.h"
 
@@ -33,17 +34,6 @@ std::optional<std::size_t> lastSectionHoldingResources(const PeImage& image) {
         if (i != last && o.sizeOfRawData != 0 && o.pointerToRawData >= s.pointerToRawData) return std::nullopt;
     }
     return last;
-}
-
-void copyRange(sfx::Stream& from, std::uint64_t offset, std::uint64_t count, sfx::Stream& out) {
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1 << 20)));
-    from.seek(static_cast<std::int64_t>(offset), sfx::SeekOrigin::Begin);
-    while (count > 0) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
-        from.readExact(buffer.data(), piece);
-        out.writeExact(buffer.data(), piece);
-        count -= piece;
-    }
 }
 
 void writeZeros(sfx::Stream& out, std::uint64_t count) {
