@@ -287,15 +287,6 @@ HWND waitForWindow(const Process& p, const WindowQuery& query, milliseconds time
     return found;
 }
 
-void waitForNoWindow(const Process& p, const WindowQuery& query, milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (findWindow(p.id(), query)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            fail(L"timed out waiting for no " + describe(query));
-        std::this_thread::sleep_for(kPollInterval);
-    }
-}
-
 void waitForText(const Process& p, HWND window, const std::wstring& expected, milliseconds timeout) {
     std::wstring last;
     try {

@@ -103,8 +103,6 @@ struct WindowQuery {
 std::vector<HWND> topLevelWindows(DWORD pid, const WindowQuery& query);
 std::optional<HWND> findWindow(DWORD pid, const WindowQuery& query);
 HWND waitForWindow(const Process& p, const WindowQuery& query, milliseconds timeout);
-// Waits until the process has no matching window (or has ended).
-void waitForNoWindow(const Process& p, const WindowQuery& query, milliseconds timeout);
 
 std::wstring className(HWND window);
 // WM_GETTEXT, so that it works across processes for every kind of control.
