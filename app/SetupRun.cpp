@@ -46,23 +46,23 @@ void EndProductPrograms() {}
 void WriteSilentMarkerAndSetupScript() {}
 void LaunchSetupScript() {}
 
-// The window as the package phases see it.
-class RunHost final : public InflationProgress, public ExtractionHost {
+// The window as the package steps see it.
+class RunHost final : public ExtractionHost {
 public:
     explicit RunHost(TFrmMain& form) : form_(form) {}
 
-    void setMaximum(std::int64_t size) override { form_.SetProgressMaximum(size); }
-    void setPosition(std::int64_t inflatedBytes) override { form_.DecompressProgress(inflatedBytes); }
-
+    void setMaximum(std::int64_t maximum) override { form_.SetProgressMaximum(maximum); }
+    // Drawn at once in both phases: nothing else paints the window while
+    // the package inflates, and before each entry the messages processed
+    // next would paint the same bar anyway.
+    void setPosition(std::int64_t position) override { form_.DecompressProgress(position); }
     void showMessage(const std::u16string& text) override { ShowMessage(text); }
-    void setProgressMaximum(std::int64_t maximum) override { form_.SetProgressMaximum(maximum); }
-    void setProgressPosition(std::int64_t position) override { form_.SetProgressPosition(position); }
     void setStatus(const std::u16string& text) override { form_.SetStatus(text); }
     void processMessages() override { Application().ProcessMessages(); }
     void pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
-    void terminateProductPrograms() override { EndProductPrograms(); }
-    bool isDeveloperMachine() override { return IsDeveloperMachine(); }
     std::u16string workingFolder() override { return form_.EditPath(); }
+    // The flag is read again: only a developer's own archive stays.
+    bool keepArchive() override { return IsDeveloperMachine(); }
 
 private:
     TFrmMain& form_;
@@ -136,8 +136,12 @@ void TFrmMain::ExtractAndStartSetup() {
     } else {
         InflateEmbeddedPackage(*this, host, fs, zipPath);
     }
-    // B3 to B5
-    if (ExtractArchive(fs, OemNameDecoder(), zipPath, host) != ExtractionOutcome::Done) EndProcess();
+    // B3
+    if (!CheckArchive(fs, zipPath, host)) EndProcess();
+    // B4
+    EndProductPrograms();
+    // B5
+    UnpackArchive(fs, OemNameDecoder(), zipPath, host);
     // B6
     SetStatus(u"Entpacken beendet. Starte Setup...");
     Application().ProcessMessages();

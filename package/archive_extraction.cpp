@@ -1,5 +1,7 @@
 #include "package/archive_extraction.h"
 
+#include <cstdint>
+
 #include "package/entry_status_text.h"
 #include "package/zip_end_record.h"
 #include "package/zip_reader.h"
@@ -21,15 +23,15 @@ namespace {
 constexpr int kPauseBeforeEntryMs = 10;
 
 void unpackAll(ZipReader& reader, ExtractionHost& host) {
-    host.setProgressPosition(0);
-    host.setProgressMaximum(static_cast<std::int64_t>(reader.entryCount()));
+    host.setPosition(0);
+    host.setMaximum(static_cast<std::int64_t>(reader.entryCount()));
     // The reader's own list, in central-directory order: it stays as it is
     // until the reader is closed, and a copy of every name would cost
     // memory in proportion to the entry count.
     const std::size_t count = reader.entryCount();
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& name = reader.entry(i).name;
-        host.setProgressPosition(static_cast<std::int64_t>(i) + 1);
+        host.setPosition(static_cast<std::int64_t>(i) + 1);
         host.setStatus(EntryStatusText(name));
         host.processMessages();
         host.pause(kPauseBeforeEntryMs);
@@ -43,7 +45,7 @@ void unpackAll(ZipReader& reader, ExtractionHost& host) {
 void cleanUp(FileSystem& fileSystem, ZipReader& reader, const std::u16string& zipPath,
              ExtractionHost& host) {
     reader.close();
-    if (!host.isDeveloperMachine()) fileSystem.deleteFile(zipPath);
+    if (!host.keepArchive()) fileSystem.deleteFile(zipPath);
 }
 
 }  // namespace
@@ -52,24 +54,27 @@ std::u16string ArchiveMissingText(const std::u16string& zipPath) {
     return kArchiveMissingLead + zipPath + u" fehlt." + u"\n" + kVirusScannerHint;
 }
 
-ExtractionOutcome ExtractArchive(FileSystem& fileSystem, const NameDecoder& decodeName,
-                                 const std::u16string& zipPath, ExtractionHost& host) {
-    ZipReader reader(fileSystem, decodeName);
+bool CheckArchive(FileSystem& fileSystem, const std::u16string& zipPath, ExtractionHost& host) {
     if (!fileSystem.fileExists(zipPath)) {
         host.showMessage(ArchiveMissingText(zipPath));
-        return ExtractionOutcome::ArchiveMissing;
+        return false;
     }
     if (!IsValidZipFile(fileSystem, zipPath)) {
         host.showMessage(kArchiveInvalidText);
-        return ExtractionOutcome::ArchiveInvalid;
+        return false;
     }
-    host.terminateProductPrograms();
+    return true;
+}
+
+void UnpackArchive(FileSystem& fileSystem, const NameDecoder& decodeName, const std::u16string& zipPath,
+                   ExtractionHost& host) {
+    ZipReader reader(fileSystem, decodeName);
     reader.open(zipPath);
     try {
         unpackAll(reader, host);
     } catch (...) {
         // The entry's error is what the user must see; a second failure in
-        // the cleanup must not replace it.
+        // the clean-up must not replace it.
         try {
             cleanUp(fileSystem, reader, zipPath, host);
         } catch (...) {
@@ -77,7 +82,6 @@ ExtractionOutcome ExtractArchive(FileSystem& fileSystem, const NameDecoder& deco
         throw;
     }
     cleanUp(fileSystem, reader, zipPath, host);
-    return ExtractionOutcome::Done;
 }
 
 }  // namespace sfx

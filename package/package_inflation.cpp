@@ -35,7 +35,7 @@ TSfxHeader ReadHeader(PackageSource& resources) {
 
 void InflatePackage(PackageSource& resources, const std::u16string& exePath,
                     const std::u16string& workingFolder, FileSystem& fs,
-                    InflationProgress& progress, std::u16string& zipPath) {
+                    ProgressDisplay& progress, std::u16string& zipPath) {
     const TSfxHeader header = ReadHeader(resources);
     const std::int64_t size = header.Size;
     progress.setMaximum(size);

@@ -6,6 +6,7 @@
 
 #include "package/file_system.h"
 #include "package/package_source.h"
+#include "package/progress_display.h"
 
 namespace sfx {
 
@@ -23,22 +24,15 @@ const char* MissingPackageMessage(PackageSource& resources);
 // extension replaced by ".zip", or ".zip" appended when it has none.
 std::u16string ZipPathFor(const std::u16string& exePath, const std::u16string& workingFolder);
 
-// What the progress bar gets: the header's Size once, then the inflated
-// byte count before each piece of compressed input.
-class InflationProgress {
-public:
-    virtual ~InflationProgress() = default;
-    virtual void setMaximum(std::int64_t size) = 0;
-    virtual void setPosition(std::int64_t inflatedBytes) = 0;
-};
-
 // Reads the header, creates the ZIP file and inflates the package into it.
+// The progress bar gets the header's Size as its maximum once, then the
+// inflated byte count before each piece of compressed input.
 // zipPath is set only once the data resource is open, so an error before
 // that leaves it empty and the archive check reports a missing archive.
 // Every error propagates with its user-visible text; the streams are
 // released (inflation, ZIP file, resource) before it leaves.
 void InflatePackage(PackageSource& resources, const std::u16string& exePath,
                     const std::u16string& workingFolder, FileSystem& fs,
-                    InflationProgress& progress, std::u16string& zipPath);
+                    ProgressDisplay& progress, std::u16string& zipPath);
 
 }  // namespace sfx

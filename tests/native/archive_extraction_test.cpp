@@ -1,5 +1,5 @@
-// The extraction phase over real files, with a host that records what the
-// window and the machine were asked to do.
+// The archive checks and the unpacking over real files, with a host that
+// records what the window was asked to do.
 #include "package/archive_extraction.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "package/errors.h"
 #include "package/posix/posix_file_system.h"
 #include "package/text.h"
+#include "package/zip_reader.h"
 #include "zip_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -25,26 +26,29 @@ class RecordingHost final : public ExtractionHost {
 public:
     std::vector<std::string> calls;
     std::vector<std::u16string> messages;
-    bool developer = false;
+    std::vector<std::string> statuses;
+    bool keep = false;
     std::function<std::u16string()> folder;
 
     void showMessage(const std::u16string& text) override {
         calls.push_back("message");
         messages.push_back(text);
     }
-    void setProgressMaximum(std::int64_t v) override { calls.push_back("max " + std::to_string(v)); }
-    void setProgressPosition(std::int64_t v) override { calls.push_back("pos " + std::to_string(v)); }
-    void setStatus(const std::u16string& text) override { calls.push_back("status " + utf16ToUtf8(text)); }
+    void setMaximum(std::int64_t v) override { calls.push_back("max " + std::to_string(v)); }
+    void setPosition(std::int64_t v) override { calls.push_back("pos " + std::to_string(v)); }
+    void setStatus(const std::u16string& text) override {
+        statuses.push_back(utf16ToUtf8(text));
+        calls.push_back("status " + statuses.back());
+    }
     void processMessages() override { calls.push_back("messages"); }
     void pause(int ms) override { calls.push_back("pause " + std::to_string(ms)); }
-    void terminateProductPrograms() override { calls.push_back("terminate"); }
-    bool isDeveloperMachine() override {
-        calls.push_back("developer?");
-        return developer;
-    }
     std::u16string workingFolder() override {
         calls.push_back("folder");
         return folder();
+    }
+    bool keepArchive() override {
+        calls.push_back("keep?");
+        return keep;
     }
 
     bool called(const std::string& what) const {
@@ -52,7 +56,8 @@ public:
     }
 };
 
-// A working folder holding a copy of one fixture as the inflated archive.
+// A working folder holding a copy of one fixture as the inflated archive,
+// checked and unpacked as the run does it.
 struct PhaseRun {
     ScratchFolder work;
     fs::path zip;
@@ -63,7 +68,14 @@ struct PhaseRun {
         fs::copy_file(ZipFixture(fixture), zip);
         host.folder = [this] { return work.windowsPath(); };
     }
-    ExtractionOutcome extract() { return ExtractArchive(fileSystem, {}, WindowsForm(zip), host); }
+    bool check() { return CheckArchive(fileSystem, WindowsForm(zip), host); }
+    void unpack() { UnpackArchive(fileSystem, {}, WindowsForm(zip), host); }
+    // Both steps; false when the checks stopped the run.
+    bool extract() {
+        if (!check()) return false;
+        unpack();
+        return true;
+    }
     std::string error() {
         try {
             extract();
@@ -80,13 +92,13 @@ const std::u16string kHint =
 
 TEST(ArchiveExtraction, UnpacksEveryEntryWithProgressAndRemovesTheArchive) {
     PhaseRun run("case-duplicates.zip");
-    EXPECT_EQ(run.extract(), ExtractionOutcome::Done);
+    EXPECT_TRUE(run.extract());
     const std::vector<std::string> perEntry = {"messages", "pause 10", "folder"};
-    std::vector<std::string> expected = {"terminate", "pos 0", "max 2", "pos 1", "status Setup.txt"};
+    std::vector<std::string> expected = {"pos 0", "max 2", "pos 1", "status Setup.txt"};
     expected.insert(expected.end(), perEntry.begin(), perEntry.end());
     expected.insert(expected.end(), {"pos 2", "status SETUP.TXT"});
     expected.insert(expected.end(), perEntry.begin(), perEntry.end());
-    expected.push_back("developer?");
+    expected.push_back("keep?");
     EXPECT_EQ(run.host.calls, expected);
     // The second name finds the first entry again.
     EXPECT_EQ(ListTree(run.work.path()), std::set<std::string>{"Setup.txt"});
@@ -95,18 +107,37 @@ TEST(ArchiveExtraction, UnpacksEveryEntryWithProgressAndRemovesTheArchive) {
 
 TEST(ArchiveExtraction, FolderEntriesShowAnEmptyStatus) {
     PhaseRun run("infozip-folders.zip");
-    ASSERT_EQ(run.extract(), ExtractionOutcome::Done);
+    ZipReader listing(run.fileSystem, {});
+    listing.open(WindowsForm(run.zip));
+    const std::vector<std::u16string> names = listing.entryNames();
+    listing.close();
+
+    ASSERT_TRUE(run.extract());
     EXPECT_TRUE(run.host.called("max 9"));
-    EXPECT_TRUE(run.host.called("status "));
-    EXPECT_TRUE(run.host.called("status n.txt"));
+    // Each entry beside the status shown while it was unpacked: the
+    // archiver's order of a folder's entries is its file system's.
+    ASSERT_EQ(run.host.statuses.size(), names.size());
+    std::set<std::pair<std::string, std::string>> shown;
+    for (std::size_t i = 0; i < names.size(); ++i) shown.insert({utf16ToUtf8(names[i]), run.host.statuses[i]});
+    EXPECT_EQ(shown, (std::set<std::pair<std::string, std::string>>{
+                         {"Marvix.exe", "Marvix.exe"},
+                         {"readme.txt", "readme.txt"},
+                         {"sub/", ""},
+                         {"sub/a.txt", "a.txt"},
+                         {"sub/deep/", ""},
+                         {"sub/deep/n.txt", "n.txt"},
+                         {"big/", ""},
+                         {"big/r.bin", "r.bin"},
+                         {"empty/", ""},
+                     }));
     EXPECT_TRUE(fs::is_directory(run.work.path() / "empty"));
     EXPECT_FALSE(fs::exists(run.zip));
 }
 
-TEST(ArchiveExtraction, DeveloperMachineKeepsItsArchive) {
+TEST(ArchiveExtraction, AnArchiveToKeepStays) {
     PhaseRun run("case-duplicates.zip");
-    run.host.developer = true;
-    EXPECT_EQ(run.extract(), ExtractionOutcome::Done);
+    run.host.keep = true;
+    EXPECT_TRUE(run.extract());
     EXPECT_TRUE(fs::is_regular_file(run.zip));
     EXPECT_TRUE(fs::is_regular_file(run.work.path() / "Setup.txt"));
 }
@@ -118,7 +149,7 @@ TEST(ArchiveExtraction, WorkingFolderIsReadAnewForEachEntry) {
         const fs::path target = run.work.path() / ("f" + std::to_string(++asked));
         return WindowsForm(target, true);
     };
-    ASSERT_EQ(run.extract(), ExtractionOutcome::Done);
+    ASSERT_TRUE(run.extract());
     EXPECT_EQ(ListTree(run.work.path()), (std::set<std::string>{"f1/", "f1/Grüße.txt", "f2/", "f2/Straße.txt"}));
     // The status line shows the stored name as the machine's code page reads it.
     EXPECT_TRUE(run.host.called("status Größe.txt"));
@@ -126,16 +157,16 @@ TEST(ArchiveExtraction, WorkingFolderIsReadAnewForEachEntry) {
 
 TEST(ArchiveExtraction, EmptyArchivePasses) {
     PhaseRun run("python-empty.zip");
-    EXPECT_EQ(run.extract(), ExtractionOutcome::Done);
-    EXPECT_EQ(run.host.calls, (std::vector<std::string>{"terminate", "pos 0", "max 0", "developer?"}));
+    EXPECT_TRUE(run.extract());
+    EXPECT_EQ(run.host.calls, (std::vector<std::string>{"pos 0", "max 0", "keep?"}));
     EXPECT_TRUE(ListTree(run.work.path()).empty());
 }
 
-TEST(ArchiveExtraction, MissingArchiveIsReportedBeforeAnythingIsEnded) {
+TEST(ArchiveExtraction, MissingArchiveIsReported) {
     PhaseRun run("case-duplicates.zip");
     fs::remove(run.zip);
     fs::create_directory(run.zip);  // a folder of that name is no archive either
-    EXPECT_EQ(run.extract(), ExtractionOutcome::ArchiveMissing);
+    EXPECT_FALSE(run.check());
     EXPECT_EQ(run.host.calls, std::vector<std::string>{"message"});
     EXPECT_EQ(run.host.messages[0],
               u"Das im Setup-Paket normalerweise enthaltene ZIP-Archiv ist nicht vorhanden.\nDie Datei " +
@@ -144,7 +175,7 @@ TEST(ArchiveExtraction, MissingArchiveIsReportedBeforeAnythingIsEnded) {
     // The inflation failed before it formed the path.
     RecordingHost host;
     PosixFileSystem fileSystem;
-    EXPECT_EQ(ExtractArchive(fileSystem, {}, u"", host), ExtractionOutcome::ArchiveMissing);
+    EXPECT_FALSE(CheckArchive(fileSystem, u"", host));
     EXPECT_EQ(host.messages.at(0),
               u"Das im Setup-Paket normalerweise enthaltene ZIP-Archiv ist nicht vorhanden.\nDie Datei  fehlt.\n" +
                   kHint);
@@ -153,29 +184,29 @@ TEST(ArchiveExtraction, MissingArchiveIsReportedBeforeAnythingIsEnded) {
 TEST(ArchiveExtraction, InvalidArchiveIsReportedAndKept) {
     for (const char* fixture : {"signature-at-very-end.bin", "empty-file.zip"}) {
         PhaseRun run(fixture);
-        EXPECT_EQ(run.extract(), ExtractionOutcome::ArchiveInvalid) << fixture;
+        EXPECT_FALSE(run.check()) << fixture;
         EXPECT_EQ(run.host.calls, std::vector<std::string>{"message"});
         EXPECT_EQ(run.host.messages.at(0), u"Das im Setup-Paket enthaltene ZIP-Archiv ist ungültig.\n" + kHint);
         EXPECT_TRUE(fs::is_regular_file(run.zip));
     }
 }
 
-TEST(ArchiveExtraction, BrokenDirectoryFailsAfterTheProgramsWereEndedWithoutCleanup) {
+TEST(ArchiveExtraction, BrokenDirectoryPassesTheChecksAndFailsToOpenWithoutCleanup) {
     PhaseRun run("stray-end-record.bin");
     EXPECT_EQ(run.error(), "Ungültige Signatur des zentralen Zip-Headers");
-    EXPECT_EQ(run.host.calls, std::vector<std::string>{"terminate"});
+    EXPECT_TRUE(run.host.calls.empty());
     EXPECT_TRUE(fs::is_regular_file(run.zip));
 }
 
 TEST(ArchiveExtraction, FailingEntryStopsTheLoopAfterTheCleanup) {
-    for (const bool developer : {false, true}) {
+    for (const bool keep : {false, true}) {
         PhaseRun run("escapes.zip");
-        run.host.developer = developer;
+        run.host.keep = keep;
         EXPECT_EQ(run.error(), "Unzulässiger Pfad im Zip-Archiv (außerhalb des Zielordners): ../x.txt");
-        EXPECT_EQ(run.host.calls.back(), "developer?");
+        EXPECT_EQ(run.host.calls.back(), "keep?");
         EXPECT_TRUE(run.host.called("pos 2"));
         EXPECT_FALSE(run.host.called("pos 3"));
-        EXPECT_EQ(fs::exists(run.zip), developer);
+        EXPECT_EQ(fs::exists(run.zip), keep);
         EXPECT_TRUE(fs::is_regular_file(run.work.path() / "ok.txt"));
     }
 }

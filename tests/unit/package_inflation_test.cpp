@@ -115,7 +115,7 @@ private:
     std::vector<std::unique_ptr<Stream>> opened_;
 };
 
-struct Progress : InflationProgress {
+struct Progress : ProgressDisplay {
     std::vector<std::int64_t> maxima, positions;
     void setMaximum(std::int64_t size) override { maxima.push_back(size); }
     void setPosition(std::int64_t inflated) override { positions.push_back(inflated); }

@@ -40,7 +40,7 @@ std::string contentOf(FileSystem& fs, const std::u16string& path) {
     return text;
 }
 
-struct RecordingProgress : InflationProgress {
+struct RecordingProgress : ProgressDisplay {
     std::int64_t maximum = -1;
     std::vector<std::int64_t> positions;
     void setMaximum(std::int64_t size) override { maximum = size; }
@@ -51,18 +51,16 @@ struct RecordingHost : ExtractionHost {
     std::u16string folder;
     std::vector<std::u16string> messages, statuses;
     std::int64_t maximum = -1, position = -1;
-    int terminations = 0;
 
     explicit RecordingHost(std::u16string workingFolder) : folder(std::move(workingFolder)) {}
     void showMessage(const std::u16string& text) override { messages.push_back(text); }
-    void setProgressMaximum(std::int64_t value) override { maximum = value; }
-    void setProgressPosition(std::int64_t value) override { position = value; }
+    void setMaximum(std::int64_t value) override { maximum = value; }
+    void setPosition(std::int64_t value) override { position = value; }
     void setStatus(const std::u16string& text) override { statuses.push_back(text); }
     void processMessages() override {}
     void pause(int) override {}
-    void terminateProductPrograms() override { ++terminations; }
-    bool isDeveloperMachine() override { return false; }
     std::u16string workingFolder() override { return folder; }
+    bool keepArchive() override { return false; }
 };
 
 class EmbeddedPackageTest : public ::testing::Test {
@@ -114,10 +112,10 @@ TEST_F(EmbeddedPackageTest, InflationIntoAMissingFolderFailsWithTheCreationError
 TEST_F(EmbeddedPackageTest, ExtractsEveryEntryWithNamesTimesAndAttributes) {
     const std::u16string zipPath = inflate();
     RecordingHost host(scratch.path());
-    ASSERT_EQ(ExtractArchive(fs, OemNameDecoder(), zipPath, host), ExtractionOutcome::Done);
+    ASSERT_TRUE(CheckArchive(fs, zipPath, host));
+    UnpackArchive(fs, OemNameDecoder(), zipPath, host);
 
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(host.terminations, 1);
     EXPECT_EQ(host.maximum, 4);
     EXPECT_EQ(host.position, 4);
     EXPECT_EQ(host.statuses, (std::vector<std::u16string>{u"Marvix.exe", u"", u"readme.txt", u"Größe.txt"}));
@@ -144,13 +142,13 @@ TEST_F(EmbeddedPackageTest, ExtractsEveryEntryWithNamesTimesAndAttributes) {
 
 TEST_F(EmbeddedPackageTest, ASecondRunStopsAtTheReadOnlyFileAndStillRemovesTheArchive) {
     RecordingHost first(scratch.path());
-    ASSERT_EQ(ExtractArchive(fs, OemNameDecoder(), inflate(), first), ExtractionOutcome::Done);
+    UnpackArchive(fs, OemNameDecoder(), inflate(), first);
 
     const std::u16string zipPath = inflate();
     RecordingHost second(scratch.path());
     const std::u16string readme = scratch / u"docs\\readme.txt";
     try {
-        ExtractArchive(fs, OemNameDecoder(), zipPath, second);
+        UnpackArchive(fs, OemNameDecoder(), zipPath, second);
         ADD_FAILURE() << "extracted over a read-only file";
     } catch (const FileCreateError& error) {
         EXPECT_NE(std::string(error.what()).find(utf16ToUtf8(readme)), std::string::npos) << error.what();

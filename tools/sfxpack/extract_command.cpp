@@ -60,8 +60,8 @@ int RunExtract(const ExtractOptions& o) {
     }
 
     try {
-        const sfx::ExtractionOutcome outcome = sfx::ExtractArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
-        if (outcome != sfx::ExtractionOutcome::Done) return 1;
+        if (!sfx::CheckArchive(fileSystem, zipPath, host)) return 1;
+        sfx::UnpackArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
     } catch (const sfx::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
