@@ -1,9 +1,10 @@
 #include "tools/sfxpack/entry_names.h"
 
-#include <array>
+#include <algorithm>
 #include <map>
 
 #include "package/text.h"
+#include "package/zip_output_name.h"
 #include "tools/sfxpack/upper_case.h"
 
 namespace sfxpack {
@@ -20,27 +21,19 @@ bool isValidUtf8(std::string_view s) {
     return sfx::utf16ToUtf8(sfx::utf8ToUtf16(s)) == s;
 }
 
-// Device names that Windows opens instead of a file, with any extension.
-bool isDeviceName(std::string_view component) {
-    const std::string base = upper(component.substr(0, component.find('.')));
-    static const std::array<const char*, 4> plain = {"CON", "PRN", "AUX", "NUL"};
-    for (const char* d : plain)
-        if (base == d) return true;
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
-           base[3] <= '9';
-}
+// Longest component NTFS stores, and the longest name that still fits in a
+// Windows path (259 characters) below the shortest folder, "C:\".
+constexpr std::size_t kMaxComponentUnits = 255;
+constexpr std::size_t kMaxNameUnits = 256;
 
-std::optional<std::string> checkComponent(std::string_view c) {
+// Beyond the installer's rule: names that it would unpack under another
+// name than the one listed, or not at all on Windows.
+std::optional<std::string> checkComponent(std::u16string_view c) {
     if (c.empty()) return "it has an empty path component";
-    if (c == "." || c == "..") return "it has a \".\" or \"..\" component";
-    for (unsigned char ch : c) {
-        if (ch < 0x20) return "it contains a control character";
-        if (std::string_view("<>:\"|?*\\").find(static_cast<char>(ch)) != std::string_view::npos)
-            return std::string("it contains \"") + static_cast<char>(ch) + "\", which Windows refuses in paths";
-    }
-    if (c.back() == '.' || c.back() == ' ')
+    if (c == u".") return "it has a \".\" component";
+    if (c.back() == u'.' || c.back() == u' ')
         return "a component ends with a dot or a space, which Windows drops";
-    if (isDeviceName(c)) return "a component is a Windows device name";
+    if (c.size() > kMaxComponentUnits) return "a component is longer than 255 characters";
     return std::nullopt;
 }
 
@@ -49,17 +42,28 @@ std::optional<std::string> checkComponent(std::string_view c) {
 std::optional<std::string> CheckEntryName(std::string_view name) {
     if (name.empty()) return "it is empty";
     if (!isValidUtf8(name)) return "it is not valid UTF-8";
-    if (name.front() == '/') return "it is absolute";
-    if (name.find('\\') != std::string_view::npos) return "it contains \"\\\"";
-    if (name.size() >= 2 && name[1] == ':') return "it starts with a drive";
-    std::string_view rest = name;
-    if (rest.back() == '/') rest.remove_suffix(1);
-    for (;;) {
-        const std::size_t slash = rest.find('/');
-        if (auto why = checkComponent(rest.substr(0, slash))) return why;
-        if (slash == std::string_view::npos) break;
-        rest.remove_prefix(slash + 1);
+    if (name.find('\\') != std::string_view::npos) return "it contains \"\\\"; folders are separated by \"/\"";
+    std::u16string path = sfx::utf8ToUtf16(name);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    switch (sfx::JudgeEntryName(path)) {
+        case sfx::EntryNameVerdict::LeavesFolder:
+            return "the installer refuses it: it is absolute, starts with a drive or has a \"..\" component";
+        case sfx::EntryNameVerdict::NotAFileName:
+            return "the installer refuses it: it holds a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, "
+                   "COM0-9, LPT0-9, with any extension), a control character or one of <>:\"|?*, which "
+                   "Windows refuses in paths";
+        case sfx::EntryNameVerdict::Accepted:
+            break;
     }
+    std::u16string_view rest = path;
+    if (rest.back() == u'\\') rest.remove_suffix(1);
+    for (;;) {
+        const std::size_t cut = rest.find(u'\\');
+        if (auto why = checkComponent(rest.substr(0, cut))) return why;
+        if (cut == std::u16string_view::npos) break;
+        rest.remove_prefix(cut + 1);
+    }
+    if (path.size() > kMaxNameUnits) return "it is longer than 256 characters, too long for a Windows path";
     return std::nullopt;
 }
 

@@ -1,8 +1,9 @@
 // The rules an entry name has to meet before the packer lets it into a
-// package: the stub looks names up without regard to ASCII case and writes
-// them below its working folder on a Windows file system, so every name
-// must stay inside that folder, be a legal Windows path and be unique
-// there.
+// package: first the installer's own rule (sfx::JudgeEntryName), then the
+// packer's stricter ones. The stub looks names up without regard to ASCII
+// case and writes them below its working folder on a Windows file system,
+// so every name must also keep its spelling there, fit in a Windows path
+// and be unique.
 #pragma once
 
 #include <optional>
@@ -14,7 +15,8 @@
 namespace sfxpack {
 
 // `name` is UTF-8 with "/" separators; a folder's ends with "/". Returns
-// why it is refused, or nullopt when it is fine.
+// why it is refused, or nullopt when it is fine. Whatever passes, the
+// installer's reader unpacks under that name.
 std::optional<std::string> CheckEntryName(std::string_view name);
 
 // Two names that would land on the same path on Windows, in the order they
