@@ -214,8 +214,6 @@ std::unique_ptr<TFrmMain> TFrmMain::Create(HINSTANCE instance) {
     return form;
 }
 
-HWND TFrmMain::Handle() const { return impl_->window; }
-
 void TFrmMain::Show() {
     ShowWindow(impl_->window, SW_SHOWNORMAL);
     UpdateWindow(impl_->window);

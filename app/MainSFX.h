@@ -30,7 +30,6 @@ public:
     TFrmMain(const TFrmMain&) = delete;
     TFrmMain& operator=(const TFrmMain&) = delete;
 
-    HWND Handle() const;
     void Show();
 
     // Operations the setup run uses.

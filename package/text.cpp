@@ -124,4 +124,9 @@ std::u16string withTrailingBackslash(std::u16string_view folder) {
     return out;
 }
 
+std::u16string withoutTrailingBackslash(std::u16string_view folder) {
+    while (!folder.empty() && folder.back() == u'\\') folder.remove_suffix(1);
+    return std::u16string(folder);
+}
+
 }  // namespace sfx

@@ -18,5 +18,7 @@ bool equalsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b);
 
 // A folder path with a trailing backslash (added if missing; empty stays empty).
 std::u16string withTrailingBackslash(std::u16string_view folder);
+// The same path with every trailing backslash dropped ("C:\x\\" -> "C:\x").
+std::u16string withoutTrailingBackslash(std::u16string_view folder);
 
 }  // namespace sfx

@@ -32,15 +32,6 @@ std::optional<std::u16string> unicodePathName(std::span<const unsigned char> ext
     return utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
 }
 
-std::u16string parentFolder(const std::u16string& path) {
-    const std::size_t cut = path.find_last_of(u'\\');
-    return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
-}
-
-void dropTrailingBackslashes(std::u16string& path) {
-    while (!path.empty() && path.back() == u'\\') path.pop_back();
-}
-
 }  // namespace
 
 ZipReader::ZipReader(FileSystem& fileSystem, NameDecoder decodeName)
@@ -111,34 +102,15 @@ std::u16string ZipReader::outputNameFromLocalHeader(const ZipEntry& entry, std::
     }
 }
 
-// The extraction folder itself: walked up to the first level that exists,
-// then created downwards.
-void ZipReader::ensureFolder(const std::u16string& path) {
-    std::u16string folder = path;
-    dropTrailingBackslashes(folder);
-    std::vector<std::u16string> missing;
-    while (!folder.empty() && !knownFolders_.contains(folder)) {
-        if (fileSystem_.folderExists(folder)) {
-            knownFolders_.insert(folder);
-            break;
-        }
-        missing.push_back(folder);
-        folder = parentFolder(folder);
-        dropTrailingBackslashes(folder);
-    }
-    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-        if (!fileSystem_.createFolder(*level)) return;
-        knownFolders_.insert(*level);
-    }
-}
-
 // The folders an entry's name adds below the extraction folder, top down,
 // stopping at the first that cannot be made: a name of thousands of levels
 // then costs no more than the levels the file system accepts. A level that
 // fails shows up as the creation error of the file below it; a folder entry
 // is left as the system left it.
 void ZipReader::ensureEntryFolders(const std::u16string& path, std::size_t nameStart, std::size_t end) {
-    ensureFolder(path.substr(0, nameStart));
+    // The extraction folder itself; whether it could be made shows as the
+    // creation error of the first file.
+    CreateMissingFolders(fileSystem_, std::u16string_view(path).substr(0, nameStart), &knownFolders_);
     for (std::size_t at = nameStart + 1; at <= end; ++at) {
         if (at < end && path[at] != u'\\') continue;
         if (path[at - 1] == u'\\') continue;  // empty component, "a\\b"

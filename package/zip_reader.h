@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "package/file_system.h"
+#include "package/missing_folders.h"
 #include "package/name_decoder.h"
 #include "package/stream.h"
 #include "package/zip_entry.h"
@@ -55,7 +55,6 @@ public:
 
 private:
     std::u16string outputNameFromLocalHeader(const ZipEntry& entry, std::uint64_t& dataOffset);
-    void ensureFolder(const std::u16string& path);
     void ensureEntryFolders(const std::u16string& path, std::size_t nameStart, std::size_t end);
     void finishTimesAndAttributes(const ZipEntry& entry, const std::u16string& path);
 
@@ -67,7 +66,7 @@ private:
     ZipNameIndex byName_;
     // Folders seen to exist during this session: deep working folders would
     // otherwise cost a look-up per level for every entry.
-    std::unordered_set<std::u16string> knownFolders_;
+    KnownFolders knownFolders_;
     EntryDataDecoder decoder_;
 };
 

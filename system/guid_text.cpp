@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/logic/working_folder.h"
+#include "package/guid_format.h"
 
 namespace sfx {
 

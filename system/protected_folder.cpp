@@ -2,6 +2,7 @@
 
 #include <sddl.h>
 
+#include "package/text.h"
 #include "system/force_directories.h"
 #include "system/wide_path.h"
 
@@ -13,8 +14,7 @@ ProtectedFolderSecurity::ProtectedFolderSecurity() {
 }
 
 bool CreateProtectedFolder(const std::u16string& folder) {
-    std::u16string path = folder;
-    while (!path.empty() && path.back() == u'\\') path.pop_back();
+    const std::u16string path = withoutTrailingBackslash(folder);
     if (path.empty() || path.back() == u':') return false;
 
     const auto separator = path.find_last_of(u'\\');

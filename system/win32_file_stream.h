@@ -20,8 +20,6 @@ public:
     void setSize(std::int64_t newSize) override;
     bool canSetSize() const override { return true; }
 
-    HANDLE handle() const { return file_.get(); }
-
 private:
     UniqueHandle file_;
 };

@@ -23,7 +23,6 @@ public:
 
     // Each returns whether the position moved, so callers repaint only then.
     bool setRange(std::int64_t minimum, std::int64_t maximum);
-    bool setMinimum(std::int64_t minimum) { return setRange(minimum, maximum_); }
     bool setMaximum(std::int64_t maximum) { return setRange(minimum_, maximum); }
     bool setPosition(std::int64_t position);
 

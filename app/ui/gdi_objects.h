@@ -52,7 +52,6 @@ public:
     PaintScope& operator=(const PaintScope&) = delete;
 
     HDC dc() const { return dc_; }
-    const RECT& area() const { return paint_.rcPaint; }
 
 private:
     HWND window_;

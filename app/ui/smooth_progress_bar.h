@@ -33,7 +33,6 @@ public:
 
     const ProgressRange& range() const { return range_; }
     // A new range changes the fill even where the position stays.
-    void setMinimum(std::int64_t minimum) { setRange(minimum, range_.maximum()); }
     void setMaximum(std::int64_t maximum) { setRange(range_.minimum(), maximum); }
     void setRange(std::int64_t minimum, std::int64_t maximum) {
         range_.setRange(minimum, maximum);

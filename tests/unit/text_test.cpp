@@ -31,5 +31,11 @@ TEST(Text, TrailingBackslashIsAddedOnce) {
     EXPECT_EQ(withTrailingBackslash(u""), u"");
 }
 
+TEST(Text, TrailingBackslashesAreAllDropped) {
+    EXPECT_EQ(withoutTrailingBackslash(u"C:\\x\\\\"), u"C:\\x");
+    EXPECT_EQ(withoutTrailingBackslash(u"C:\\x"), u"C:\\x");
+    EXPECT_EQ(withoutTrailingBackslash(u"\\\\"), u"");
+}
+
 }  // namespace
 }  // namespace sfx
