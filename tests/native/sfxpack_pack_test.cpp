@@ -25,12 +25,12 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// 20 MB of mixed content: compressible text runs and random stretches.
-std::string largeFile() {
+// Mixed content: compressible text runs and random stretches.
+std::string largeFile(std::size_t size = 20 << 20) {
     std::mt19937 random(1234);
     std::string data;
-    data.reserve(20 << 20);
-    while (data.size() < (20u << 20)) {
+    data.reserve(size);
+    while (data.size() < size) {
         if (random() % 2) {
             for (int i = 0; i < 4096; ++i) data.push_back(static_cast<char>(random()));
         } else {
@@ -194,6 +194,25 @@ TEST_F(Packing, SameInputsGiveTheSameInstaller) {
     ASSERT_EQ(packWithEpoch(other).exitCode, 0);
     EXPECT_EQ(fixed, ReadFileBytes(installer));
     EXPECT_NE(Sfxpack("inspect " + Quote(installer)).out.find("2023-11-14 22:13:20 z.bin"), std::string::npos);
+}
+
+// The package stream spans a dozen compression blocks, so every thread
+// count below takes its own share of them.
+TEST_F(Packing, TheInstallerIsTheSameForAnyNumberOfJobs) {
+    MakeTree(payload, {{"data/mixed.bin", largeFile(3 << 20)}, {"data/notes.txt", std::string(70000, 'n')}});
+    std::string first;
+    for (const char* jobs : {"1", "2", "7"}) {
+        SCOPED_TRACE(jobs);
+        const CommandResult r = pack("--dir " + Quote(payload) + " --jobs " + jobs);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        if (first.empty()) {
+            first = ReadFileBytes(installer);
+            const CommandResult inspected = Sfxpack("inspect " + Quote(installer));
+            EXPECT_EQ(inspected.exitCode, 0) << inspected.out << inspected.err;
+        } else {
+            EXPECT_EQ(ReadFileBytes(installer), first);
+        }
+    }
 }
 
 TEST_F(Packing, GivenArchiveGoesInByteForByte) {
@@ -365,7 +384,8 @@ TEST(PackCommandLine, UsageErrorsExitWithTwoAndHelpDocumentsTheExitCodes) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.starts_with("sfxpack ")) << version.out;
     for (const char* arguments : {"", "frobnicate", "pack --stub a.exe", "pack --stub a.exe --dir d --zip z -o o",
-                                  "pack --stub a.exe --dir d -o o --bogus", "inspect", "extract one"}) {
+                                  "pack --stub a.exe --dir d -o o --bogus", "pack --stub a.exe --dir d -o o --jobs 0",
+                                  "pack --stub a.exe --dir d -o o --jobs all", "inspect", "extract one"}) {
         const CommandResult r = Sfxpack(arguments);
         EXPECT_EQ(r.exitCode, 2) << arguments;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << arguments;

@@ -1,5 +1,6 @@
 // sfxpack: builds the self-extracting installer from the setup stub and a
 // payload, and looks into or unpacks finished installers.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "package/errors.h"
@@ -23,11 +25,14 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// Each thread keeps a few blocks in flight; far more threads than cores
+// only cost memory.
+constexpr long kMaxJobs = 256;
 
 constexpr char kHelp[] =
     "usage:\n"
     "  sfxpack pack --stub STUB.exe (--dir FOLDER | --zip ARCHIVE.zip) -o OUT.exe\n"
-    "               [--deflate-entries] [--name TEXT] [--quiet]\n"
+    "               [--deflate-entries] [--name TEXT] [--jobs N] [--quiet]\n"
     "  sfxpack inspect [--quiet] INSTALLER.exe\n"
     "  sfxpack extract [--pause] (INSTALLER.exe | ARCHIVE.zip) FOLDER\n"
     "  sfxpack --help | --version\n"
@@ -38,6 +43,8 @@ constexpr char kHelp[] =
     "         (default \"horalith\", at most 131 UTF-16 units). Time stamps come from\n"
     "         the files, or all from SOURCE_DATE_EPOCH (UTC) when it is set, so the\n"
     "         same inputs give the same installer byte for byte. Sign after packing.\n"
+    "         --jobs sets the compressing threads (default: one per core); the\n"
+    "         installer is the same for any number.\n"
     "inspect  lists the header, resources and entries and verifies every checksum.\n"
     "extract  unpacks an installer (or an archive, which is kept) with the stub's own\n"
     "         code; --pause keeps its 10 ms wait per entry.\n"
@@ -96,6 +103,16 @@ std::optional<std::int64_t> sourceDateEpoch() {
     return value;
 }
 
+unsigned jobs(const std::optional<std::string>& text) {
+    if (!text) return std::max(1u, std::thread::hardware_concurrency());
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text->c_str(), &end, 10);
+    if (text->empty() || *end != 0 || errno != 0 || value < 1 || value > kMaxJobs)
+        throw UsageError{"--jobs needs a number from 1 to " + std::to_string(kMaxJobs)};
+    return static_cast<unsigned>(value);
+}
+
 int pack(Arguments& args) {
     sfxpack::PackOptions o;
     o.deflateEntries = args.flag("--deflate-entries");
@@ -106,6 +123,7 @@ int pack(Arguments& args) {
     auto out = args.value("-o");
     if (!out) out = args.value("--output");
     if (const auto name = args.value("--name")) o.name = *name;
+    o.jobs = jobs(args.value("--jobs"));
     args.operands(0);
     if (!stub || !out) throw UsageError{"pack needs --stub and -o"};
     if (dir.has_value() == zip.has_value()) throw UsageError{"pack needs either --dir or --zip"};

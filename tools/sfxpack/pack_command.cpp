@@ -140,7 +140,7 @@ void RunPack(const PackOptions& o) {
     if (!fs::is_directory(outFolder)) throw sfx::Error("the output folder " + Utf8Of(outFolder) + " does not exist");
     if (o.folder) refuseOutputInside(*o.folder, outFolder);
     TempFile compressed(outFolder);
-    PackageCompressor sink(compressed.stream());
+    PackageCompressor sink(compressed.stream(), o.jobs);
     if (o.folder) writeFolderArchive(o, outFolder, sink);
     else writeGivenArchive(o, sink);
     sink.finish();

@@ -16,6 +16,7 @@ struct PackOptions {
     bool quiet = false;
     std::string name = "horalith";
     std::optional<std::int64_t> sourceDateEpoch;
+    unsigned jobs = 1;  // compressing threads
 };
 
 // Writes the installer or raises sfx::Error with the reason; never leaves

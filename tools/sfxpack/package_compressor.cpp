@@ -4,8 +4,7 @@
 
 namespace sfxpack {
 
-PackageCompressor::PackageCompressor(sfx::Stream& target)
-    : encoder_(target, 9, sfx::DeflateEncoder::kZlibWrapper) {}
+PackageCompressor::PackageCompressor(sfx::Stream& target, unsigned jobs) : encoder_(target, jobs) {}
 
 std::size_t PackageCompressor::read(void*, std::size_t) { throw sfx::Error("the package compressor is write-only"); }
 

@@ -1,18 +1,20 @@
 // The sink the archive is written into: it compresses everything into one
-// zlib stream (level 9, 15 window bits, header 78 DA) in the target, so the
-// uncompressed archive never lies on disk or in memory as a whole.
+// zlib stream (level 9, 15 window bits, header 78 DA) in the target, on
+// `jobs` threads, so the uncompressed archive never lies on disk or in
+// memory as a whole, and the thread writing the archive only reads files
+// and copies while the others compress.
 #pragma once
 
 #include <cstdint>
 
-#include "package/deflate_encoder.h"
+#include "package/parallel_deflate_encoder.h"
 #include "package/stream.h"
 
 namespace sfxpack {
 
 class PackageCompressor final : public sfx::Stream {
 public:
-    explicit PackageCompressor(sfx::Stream& target);
+    PackageCompressor(sfx::Stream& target, unsigned jobs);
 
     std::size_t read(void* buffer, std::size_t count) override;
     std::size_t write(const void* buffer, std::size_t count) override;
@@ -24,7 +26,7 @@ public:
     std::uint64_t compressedBytes() const { return encoder_.bytesOut(); }
 
 private:
-    sfx::DeflateEncoder encoder_;
+    sfx::ParallelDeflateEncoder encoder_;
 };
 
 }  // namespace sfxpack

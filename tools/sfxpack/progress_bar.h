@@ -1,7 +1,9 @@
-// A one-line progress bar on stderr, redrawn in place with "\r". Silent
-// when stderr is no terminal (logs stay clean) or when asked to be quiet.
+// A one-line progress bar on stderr, redrawn in place with "\r", with the
+// rate in MB/s and the time left at that rate. Silent when stderr is no
+// terminal (logs stay clean) or when asked to be quiet.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -15,16 +17,19 @@ public:
     ProgressBar& operator=(const ProgressBar&) = delete;
 
     void advance(std::uint64_t amount);
-    // Draws 100 % and ends the line.
+    // Draws 100 % with the average rate and the time taken, and ends the line.
     void finish();
 
 private:
-    void draw(bool force);
+    using Clock = std::chrono::steady_clock;
+    void draw(bool force, bool finished = false);
 
     bool enabled_;
     std::string label_;
     std::uint64_t total_;
     std::uint64_t done_ = 0;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point drawnAt_{};
     int drawnPermille_ = -1;
     bool open_ = false;
 };

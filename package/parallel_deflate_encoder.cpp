@@ -1,0 +1,252 @@
+#include "package/parallel_deflate_encoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "package/errors.h"
+
+namespace sfx {
+namespace {
+
+constexpr std::size_t kWindow = 32768;
+// Deflate with a 32 KiB window, level 9, no preset dictionary.
+constexpr unsigned char kZlibHeader[2] = {0x78, 0xDA};
+// One block being compressed per worker and a few waiting, so that a slow
+// block at the head does not leave the others idle.
+constexpr std::size_t kBlocksPerWorker = 3;
+
+struct Block {
+    std::vector<unsigned char> input;
+    std::vector<unsigned char> dictionary;
+    bool last = false;
+    // Filled by the worker; read by the caller only once `done` is set.
+    std::vector<unsigned char> output;
+    std::size_t outputSize = 0;
+    uLong adler = 1;
+    std::exception_ptr error;
+    bool done = false;  // guarded by State::mutex
+};
+
+// A worker's deflate state, reset for every block so that a block's output
+// depends on nothing but the block.
+class BlockCompressor {
+public:
+    BlockCompressor() {
+        const int rc = deflateInit2(&z_, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        if (rc != Z_OK) throw ZlibError(rc == Z_MEM_ERROR ? "insufficient memory" : "stream error");
+    }
+    ~BlockCompressor() { deflateEnd(&z_); }
+    BlockCompressor(const BlockCompressor&) = delete;
+    BlockCompressor& operator=(const BlockCompressor&) = delete;
+
+    void compress(Block& b) {
+        if (deflateReset(&z_) != Z_OK) throw ZlibError("stream error");
+        if (!b.dictionary.empty() &&
+            deflateSetDictionary(&z_, b.dictionary.data(), static_cast<uInt>(b.dictionary.size())) != Z_OK)
+            throw ZlibError("stream error");
+        // Room for the worst case and the flush marker; grown if that is
+        // ever not enough.
+        const std::size_t bound = deflateBound(&z_, static_cast<uLong>(b.input.size())) + 16;
+        if (b.output.size() < bound) b.output.resize(bound);
+        z_.next_in = b.input.data();
+        z_.avail_in = static_cast<uInt>(b.input.size());
+        const int flush = b.last ? Z_FINISH : Z_SYNC_FLUSH;
+        std::size_t have = 0;
+        for (;;) {
+            if (have == b.output.size()) b.output.resize(b.output.size() * 2);
+            z_.next_out = b.output.data() + have;
+            z_.avail_out = static_cast<uInt>(b.output.size() - have);
+            const int rc = deflate(&z_, flush);
+            if (rc == Z_STREAM_ERROR) throw ZlibError("stream error");
+            have = b.output.size() - z_.avail_out;
+            if (b.last ? rc == Z_STREAM_END : (z_.avail_in == 0 && z_.avail_out != 0)) break;
+        }
+        b.outputSize = have;
+        b.adler = adler32(1, b.input.data(), static_cast<uInt>(b.input.size()));
+    }
+
+private:
+    z_stream z_{};
+};
+
+}  // namespace
+
+struct ParallelDeflateEncoder::State {
+    State(Stream& s, unsigned w, std::size_t b) : sink(s), workers(std::max(1u, w)), blockSize(b) {}
+
+    Stream& sink;
+    const unsigned workers;
+    const std::size_t blockSize;
+
+    std::mutex mutex;
+    std::condition_variable work;  // a block is queued, or the workers are to stop
+    std::condition_variable done;  // a block is compressed
+    std::deque<Block*> queue;      // blocks waiting for a worker
+    bool stopping = false;
+
+    // The caller's side: blocks in stream order, the one being filled,
+    // emptied ones kept for reuse, and the input the next block follows.
+    std::deque<std::unique_ptr<Block>> inFlight;
+    std::unique_ptr<Block> current;
+    std::vector<std::unique_ptr<Block>> spare;
+    std::vector<unsigned char> history;
+    std::vector<std::thread> threads;
+
+    uLong adler = 1;
+    std::uint64_t in = 0;
+    std::uint64_t out = 0;
+    bool finished = false;
+
+    void workerLoop(BlockCompressor& compressor) {
+        for (;;) {
+            Block* b = nullptr;
+            {
+                std::unique_lock lock(mutex);
+                work.wait(lock, [&] { return stopping || !queue.empty(); });
+                if (stopping) return;
+                b = queue.front();
+                queue.pop_front();
+            }
+            try {
+                compressor.compress(*b);
+            } catch (...) {
+                b->error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex);
+                b->done = true;
+            }
+            done.notify_one();  // only the caller waits on it
+        }
+    }
+
+    void startWorkerIfNeeded() {
+        if (threads.size() >= workers || threads.size() >= inFlight.size()) return;
+        // Made here so that a failure to get its memory is the caller's error.
+        auto compressor = std::make_shared<BlockCompressor>();
+        threads.emplace_back([this, compressor] { workerLoop(*compressor); });
+    }
+
+    void stopWorkers() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        work.notify_all();
+        for (std::thread& t : threads) t.join();
+        threads.clear();
+    }
+
+    std::unique_ptr<Block> takeSpare() {
+        if (spare.empty()) {
+            auto b = std::make_unique<Block>();
+            b->input.reserve(blockSize);
+            return b;
+        }
+        std::unique_ptr<Block> b = std::move(spare.back());
+        spare.pop_back();
+        b->input.clear();
+        return b;
+    }
+
+    void dispatch(bool last) {
+        Block* b = current.get();
+        b->last = last;
+        b->done = false;
+        b->error = nullptr;
+        b->dictionary = history;
+        const std::vector<unsigned char>& data = b->input;
+        if (data.size() >= kWindow) {
+            history.assign(data.end() - kWindow, data.end());
+        } else {
+            history.insert(history.end(), data.begin(), data.end());
+            if (history.size() > kWindow) history.erase(history.begin(), history.end() - kWindow);
+        }
+        inFlight.push_back(std::move(current));
+        startWorkerIfNeeded();
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(b);
+        }
+        work.notify_one();
+        writeFinished(false);
+    }
+
+    // Writes the compressed blocks at the head of the stream. Waits for the
+    // oldest when the in-flight limit is reached, or for all when `all`.
+    void writeFinished(bool all) {
+        while (!inFlight.empty()) {
+            Block& head = *inFlight.front();
+            {
+                std::unique_lock lock(mutex);
+                if (!head.done) {
+                    if (!all && inFlight.size() < workers * kBlocksPerWorker) return;
+                    done.wait(lock, [&] { return head.done; });
+                }
+            }
+            if (head.error) std::rethrow_exception(head.error);
+            if (out == 0) {
+                sink.writeExact(kZlibHeader, sizeof kZlibHeader);
+                out += sizeof kZlibHeader;
+            }
+            sink.writeExact(head.output.data(), head.outputSize);
+            out += head.outputSize;
+            adler = adler32_combine(adler, head.adler, static_cast<z_off_t>(head.input.size()));
+            spare.push_back(std::move(inFlight.front()));
+            inFlight.pop_front();
+        }
+    }
+};
+
+ParallelDeflateEncoder::ParallelDeflateEncoder(Stream& sink, unsigned workers, std::size_t blockSize)
+    : state_(std::make_unique<State>(sink, workers, blockSize)) {
+    if (blockSize == 0 || blockSize > (1u << 30)) throw Error("unusable deflate block size");
+}
+
+ParallelDeflateEncoder::~ParallelDeflateEncoder() { state_->stopWorkers(); }
+
+void ParallelDeflateEncoder::compress(const void* data, std::size_t count) {
+    State& s = *state_;
+    if (s.finished) throw Error("deflate stream already finished");
+    auto* bytes = static_cast<const unsigned char*>(data);
+    while (count > 0) {
+        if (!s.current) s.current = s.takeSpare();
+        std::vector<unsigned char>& input = s.current->input;
+        // A full block goes only once more input shows it is not the last.
+        if (input.size() == s.blockSize) {
+            s.dispatch(false);
+            continue;
+        }
+        const std::size_t take = std::min(count, s.blockSize - input.size());
+        input.insert(input.end(), bytes, bytes + take);
+        s.in += take;
+        bytes += take;
+        count -= take;
+    }
+}
+
+void ParallelDeflateEncoder::finish() {
+    State& s = *state_;
+    if (s.finished) return;
+    if (!s.current) s.current = s.takeSpare();
+    s.dispatch(true);
+    s.writeFinished(true);
+    const unsigned char trailer[4] = {static_cast<unsigned char>(s.adler >> 24), static_cast<unsigned char>(s.adler >> 16),
+                                      static_cast<unsigned char>(s.adler >> 8), static_cast<unsigned char>(s.adler)};
+    s.sink.writeExact(trailer, sizeof trailer);
+    s.out += sizeof trailer;
+    s.finished = true;
+    s.stopWorkers();
+}
+
+std::uint64_t ParallelDeflateEncoder::bytesIn() const { return state_->in; }
+std::uint64_t ParallelDeflateEncoder::bytesOut() const { return state_->out; }
+
+}  // namespace sfx
