@@ -142,5 +142,25 @@ TEST_F(PackageInflationRun, WholeArchiveDespiteTheHeaderSize) {
     }
 }
 
+// A package whose stream the packer wrote in a dozen blocks on seven
+// threads unpacks to exactly its folder, and the bar stands full at the end.
+TEST_F(PackageInflationRun, PackageOfManyCompressionBlocksUnpacksExactly) {
+    const auto payload = treeOf(packagesFolder() + L"many-blocks");
+    ASSERT_TRUE(payload.count(L"daten\\gemischt.bin")) << "no payload folder";
+    ASSERT_GE(payload.at(L"daten\\gemischt.bin").size(), 3u << 20);
+    const std::wstring target = stubFolder() + L"Ziel";
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    ui::Process p = startExe(usePackage(L"many-blocks"), L"\"" + target + L"\"");
+    ui::ProcessGuard guard(p);
+    const RunRecord run = watchRun(p);
+
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(run.boxes.empty()) << describe(run.boxes);
+    EXPECT_TRUE(run.reachedFinalStatus());
+    // Entries: Marvix.exe, daten/, its two files, liesmich.txt.
+    EXPECT_EQ(run.finalBar, (ui::BarState{0, 5, 5}));
+    EXPECT_TRUE(treeOf(target) == payload);
+}
+
 }  // namespace
 }  // namespace sfx::gui
