@@ -188,7 +188,12 @@ SmoothProgressBar& TFrmMain::Impl::bar() const {
     return *progress;
 }
 
-TFrmMain::TFrmMain() : impl_(std::make_unique<Impl>()) { impl_->form = this; }
+TFrmMain::TFrmMain() : impl_(std::make_unique<Impl>()) {
+    impl_->form = this;
+    // A regular wait lets the application handle its messages as the run does.
+    for (TExecFile* launcher : {&ExecFile1, &ExecFile2})
+        launcher->SetProcessMessages([] { Application().ProcessMessages(); });
+}
 
 TFrmMain::~TFrmMain() {
     if (impl_->window != nullptr) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "handoff/win32/Execfile.h"
+
 namespace sfx {
 
 // Child control ids; the GUI tests find the controls by them.
@@ -53,6 +55,12 @@ public:
 
     // Run steps (SetupRun.cpp).
     void ChooseWorkingFolder();
+
+    // The launchers: ExecFile1 starts the setup script, ExecFile2 the
+    // commands of the window's creation. Both start out with Associate and
+    // Wait off and every other property at its initial value.
+    TExecFile ExecFile1;
+    TExecFile ExecFile2;
 
 private:
     TFrmMain();

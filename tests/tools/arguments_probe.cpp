@@ -1,0 +1,82 @@
+// A program for the launcher and hand-off tests: it writes down how it was
+// started (its command line, its arguments as the C run-time reads them,
+// its working folder, its show state and priority class), then sleeps or
+// exits as its environment asks. In the test payloads it is the inner setup.
+//
+//   SFX_PROBE_RECORD    where the record goes (default: "<own name>.record"
+//                       next to the program)
+//   SFX_PROBE_SLEEP_MS  how long to sleep after writing the record
+//   SFX_PROBE_EXIT_CODE the exit code
+//
+// The record is UTF-8, one "key: value" per line, and ends with "end" once
+// written in full; "exit" follows just before the program ends.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::wstring environment(const wchar_t* name) {
+    std::wstring value(32767, L'\0');
+    const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    value.resize(n < value.size() ? n : 0);
+    return value;
+}
+
+std::string utf8(const std::wstring& text) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), bytes, nullptr,
+                        nullptr);
+    return out;
+}
+
+void append(const std::wstring& path, const std::wstring& text) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const std::string bytes = utf8(text);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    std::wstring record = environment(L"SFX_PROBE_RECORD");
+    if (record.empty()) {
+        std::wstring self(32768, L'\0');
+        self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+        const auto dot = self.find_last_of(L'.');
+        record = (dot == std::wstring::npos ? self : self.substr(0, dot)) + L".record";
+    }
+
+    std::wstring text = L"command line: " + std::wstring(GetCommandLineW()) + L"\n";
+    int count = 0;
+    if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        text += L"arguments: " + std::to_wstring(count - 1) + L"\n";
+        for (int i = 1; i < count; ++i) text += L"argument: " + std::wstring(arguments[i]) + L"\n";
+        LocalFree(arguments);
+    }
+    std::wstring folder(32768, L'\0');
+    folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+    text += L"working folder: " + folder + L"\n";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    text += L"show: " + std::to_wstring(startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : -1) + L"\n";
+    text += L"priority: " + std::to_wstring(GetPriorityClass(GetCurrentProcess())) + L"\nend\n";
+
+    DeleteFileW(record.c_str());
+    append(record + L".part", text);
+    MoveFileExW((record + L".part").c_str(), record.c_str(), MOVEFILE_REPLACE_EXISTING);
+
+    const std::wstring sleep = environment(L"SFX_PROBE_SLEEP_MS");
+    if (!sleep.empty()) Sleep(static_cast<DWORD>(std::stoul(sleep)));
+    const std::wstring code = environment(L"SFX_PROBE_EXIT_CODE");
+    append(record, L"exit\n");
+    return code.empty() ? 0 : std::stoi(code);
+}

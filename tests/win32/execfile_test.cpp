@@ -1,0 +1,342 @@
+// The launcher against a program of ours that writes down how it was
+// started: the command line it got, its show state, and the ways of
+// waiting for it, failing and ending it.
+#include "handoff/win32/Execfile.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "package/text.h"
+#include "scratch_folder.h"
+#include "system/wide_path.h"
+
+namespace sfx {
+namespace {
+
+using test::ScratchFolder;
+
+// The build runs on the Unix side; Wine shows its root as drive Z:.
+std::u16string windowsPath(const char* unixPath) {
+    std::u16string path = u"Z:" + utf8ToUtf16(unixPath);
+    for (auto& c : path)
+        if (c == u'/') c = u'\\';
+    return path;
+}
+
+const std::u16string kProbe = windowsPath(SFX_PROBE_EXE);
+
+// The probe's record: every "key: value" line, the repeated "argument" ones
+// joined by "|"; "end" and "exit" as keys of their own.
+using Record = std::multimap<std::string, std::string>;
+
+Record readRecord(const std::u16string& path) {
+    std::ifstream in(std::filesystem::path(std::u16string_view(path)), std::ios::binary);
+    Record record;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto colon = line.find(": ");
+        if (colon == std::string::npos) {
+            record.emplace(line, "");
+        } else {
+            record.emplace(line.substr(0, colon), line.substr(colon + 2));
+        }
+    }
+    return record;
+}
+
+std::string field(const Record& record, const std::string& key) {
+    const auto at = record.find(key);
+    return at == record.end() ? "<none>" : at->second;
+}
+
+// Polls until the record holds `key`: the probe runs on its own.
+Record waitForRecord(const std::u16string& path, const std::string& key = "end") {
+    for (int i = 0; i < 600; ++i) {
+        Record record = readRecord(path);
+        if (record.count(key)) return record;
+        Sleep(50);
+    }
+    return {};
+}
+
+void setEnvironment(const wchar_t* name, const std::wstring& value) {
+    SetEnvironmentVariableW(name, value.empty() ? nullptr : value.c_str());
+}
+
+// One record file per test, and the probe's behaviour through its environment,
+// which the launcher passes on.
+class ExecFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { setEnvironment(L"SFX_PROBE_RECORD", reinterpret_cast<const wchar_t*>(record().c_str())); }
+    void TearDown() override {
+        setEnvironment(L"SFX_PROBE_RECORD", L"");
+        setEnvironment(L"SFX_PROBE_SLEEP_MS", L"");
+        setEnvironment(L"SFX_PROBE_EXIT_CODE", L"");
+    }
+    std::u16string record() const { return scratch_ / u"probe.record"; }
+    std::u16string quotedProbe() const { return u"\"" + kProbe + u"\""; }
+
+    ScratchFolder scratch_;
+};
+
+TEST_F(ExecFileTest, WindowStyleReachesTheStartedProgram) {
+    const struct {
+        TWindowStyle style;
+        int show;
+    } cases[] = {
+        {TWindowStyle::wsNorm, SW_SHOWNORMAL},        {TWindowStyle::wsMinimize, SW_SHOWMINIMIZED},
+        {TWindowStyle::wsMaximize, SW_SHOWMAXIMIZED}, {TWindowStyle::wsHide, SW_HIDE},
+        {TWindowStyle::wsMinNoActivate, SW_SHOWMINNOACTIVE}, {TWindowStyle::wsShowNoActivate, SW_SHOWNA},
+    };
+    TExecFile exec;
+    exec.SetCommandLine(quotedProbe());
+    exec.SetWait(true);
+    exec.SetWaitStyle(TWaitStyle::wSuspend);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        DeleteFileW(ScratchFolder::wide(record()));
+        exec.SetWindowStyle(c.style);
+        ASSERT_TRUE(exec.Execute());
+        EXPECT_EQ(field(readRecord(record()), "show"), std::to_string(c.show));
+    }
+}
+
+// The command line is taken as given, one space, the parameters: nothing is
+// quoted or dropped, and the space stays when there are no parameters.
+TEST_F(ExecFileTest, CommandLineIsCommandSpaceParameters) {
+    const struct {
+        std::u16string parameters;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {u"", {}},
+        {u"/silent", {"/silent"}},
+        {u"\"D:\\Mein Setup\"\\ x  y", {"D:\\Mein Setup\\", "x", "y"}},
+    };
+    TExecFile exec;
+    exec.SetCommandLine(quotedProbe());
+    exec.SetWait(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16ToUtf8(c.parameters));
+        DeleteFileW(ScratchFolder::wide(record()));
+        exec.SetParameters(c.parameters);
+        ASSERT_TRUE(exec.Execute());
+        const Record got = readRecord(record());
+        EXPECT_EQ(field(got, "command line"), utf16ToUtf8(quotedProbe() + u" " + c.parameters));
+        EXPECT_EQ(field(got, "arguments"), std::to_string(c.arguments.size()));
+        std::vector<std::string> arguments;
+        for (auto [at, end] = got.equal_range("argument"); at != end; ++at) arguments.push_back(at->second);
+        EXPECT_EQ(arguments, c.arguments);
+        EXPECT_FALSE(exec.IsWaiting());
+    }
+}
+
+TEST_F(ExecFileTest, WithoutWaitItReturnsWhileTheProgramRuns) {
+    setEnvironment(L"SFX_PROBE_SLEEP_MS", L"60000");
+    TExecFile exec;
+    exec.SetCommandLine(quotedProbe());
+    ASSERT_TRUE(exec.Execute());
+    EXPECT_FALSE(exec.IsWaiting());
+    const Record running = waitForRecord(record());
+    EXPECT_EQ(running.count("exit"), 0u);
+    EXPECT_TRUE(exec.Terminate());
+}
+
+TEST_F(ExecFileTest, BlockingWaitReturnsAfterTheProgramEnded) {
+    setEnvironment(L"SFX_PROBE_SLEEP_MS", L"300");
+    TExecFile exec;
+    exec.SetCommandLine(quotedProbe());
+    exec.SetWait(true);
+    exec.SetWaitStyle(TWaitStyle::wSuspend);
+    ASSERT_TRUE(exec.Execute());
+    EXPECT_EQ(readRecord(record()).count("exit"), 1u);
+    EXPECT_FALSE(exec.IsWaiting());
+}
+
+// The regular wait keeps the thread's messages moving: a timer fires inside
+// it, sees the wait, and ends it while the program still runs.
+TExecFile* g_waiting = nullptr;
+bool g_sawWaiting = false;
+int g_ticks = 0;
+
+void CALLBACK stopFromTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    ++g_ticks;
+    g_sawWaiting = g_waiting->IsWaiting();
+    KillTimer(nullptr, timer);
+    g_waiting->StopWaiting();
+}
+
+void CALLBACK countTick(HWND, UINT, UINT_PTR timer, DWORD) {
+    ++g_ticks;
+    KillTimer(nullptr, timer);
+}
+
+TEST_F(ExecFileTest, StopWaitingFromATimerEndsTheRegularWait) {
+    setEnvironment(L"SFX_PROBE_SLEEP_MS", L"60000");
+    TExecFile exec;
+    exec.SetCommandLine(quotedProbe());
+    exec.SetWait(true);
+    g_waiting = &exec;
+    g_sawWaiting = false;
+    g_ticks = 0;
+    SetTimer(nullptr, 0, 200, &stopFromTimer);
+    ASSERT_TRUE(exec.Execute());
+    EXPECT_EQ(g_ticks, 1);
+    EXPECT_TRUE(g_sawWaiting);
+    EXPECT_FALSE(exec.IsWaiting());
+    EXPECT_EQ(waitForRecord(record()).count("exit"), 0u) << "the program keeps running";
+    EXPECT_TRUE(exec.Terminate());
+    // StopWaiting outside a wait changes nothing for the next one.
+    exec.StopWaiting();
+    setEnvironment(L"SFX_PROBE_SLEEP_MS", L"500");
+    DeleteFileW(ScratchFolder::wide(record()));
+    g_ticks = 0;
+    SetTimer(nullptr, 0, 10, &countTick);
+    ASSERT_TRUE(exec.Execute());
+    EXPECT_EQ(readRecord(record()).count("exit"), 1u) << "waited for the program's end";
+    EXPECT_EQ(g_ticks, 1) << "messages were handled during the wait";
+}
+
+TEST_F(ExecFileTest, QuitRequestDuringTheRegularWaitEndsTheProgramWithItsCode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setEnvironment(L"SFX_PROBE_SLEEP_MS", L"20000");
+    EXPECT_EXIT(
+        {
+            TExecFile exec;
+            exec.SetCommandLine(quotedProbe());
+            exec.SetWait(true);
+            PostQuitMessage(42);
+            exec.Execute();
+            std::exit(1);
+        },
+        testing::ExitedWithCode(42), "");
+}
+
+TEST_F(ExecFileTest, FailedStartReportsOnceAndKeepsItsCode) {
+    const std::u16string missing = scratch_ / u"fehlt\\nichts.exe";
+    TExecFile exec;
+    int failures = 0;
+    TExecFile* sender = nullptr;
+    exec.SetOnFail([&](TExecFile& s) {
+        ++failures;
+        sender = &s;
+        EXPECT_NE(s.ErrorCode(), 0);
+    });
+    EXPECT_EQ(exec.ErrorCode(), 0);
+    exec.SetCommandLine(u"\"" + missing + u"\"");
+    EXPECT_FALSE(exec.Execute());
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(sender, &exec);
+    EXPECT_TRUE(exec.ErrorCode() == ERROR_PATH_NOT_FOUND || exec.ErrorCode() == ERROR_FILE_NOT_FOUND)
+        << exec.ErrorCode();
+    const int code = exec.ErrorCode();
+
+    exec.SetCommandLine(quotedProbe());
+    exec.SetWait(true);
+    EXPECT_TRUE(exec.Execute());
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(exec.ErrorCode(), code) << "a later success keeps the last failure's code";
+}
+
+// The system's own bound replaces the short buffers: a line past it fails
+// through the failure path, one just inside it is started.
+TEST_F(ExecFileTest, CommandLineBeyondTheSystemBoundFails) {
+    TExecFile exec;
+    int failures = 0;
+    exec.SetOnFail([&](TExecFile&) { ++failures; });
+    exec.SetCommandLine(quotedProbe());
+    exec.SetWait(true);
+    const std::size_t room = kMaxCommandLineChars - quotedProbe().size() - 1;
+    exec.SetParameters(std::u16string(room + 1, u'x'));
+    EXPECT_FALSE(exec.Execute());
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(exec.ErrorCode(), ERROR_FILENAME_EXCED_RANGE);
+
+    exec.SetParameters(u"a" + std::u16string(600, u'x'));
+    EXPECT_TRUE(exec.Execute()) << "past the old 511 characters";
+    EXPECT_EQ(field(readRecord(record()), "argument").size(), 601u);
+}
+
+TEST_F(ExecFileTest, TerminateOnAFreshComponentFails) {
+    TExecFile exec;
+    EXPECT_FALSE(exec.Terminate());
+    EXPECT_FALSE(exec.IsWaiting());
+    EXPECT_TRUE(exec.StopWaiting());
+    EXPECT_EQ(exec.ErrorCode(), 0);
+}
+
+// A document type of the test's own, opened by the probe.
+class Association {
+public:
+    Association(const wchar_t* extension, const std::u16string& program) : extension_(extension) {
+        const std::wstring type = L"SfxTest.Probe";
+        setValue(extension_, type);
+        setValue(type + L"\\shell\\open\\command", L"\"" + std::wstring(WidePath(program)) + L"\" \"%1\"");
+    }
+    ~Association() {
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, extension_.c_str());
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"SfxTest.Probe");
+    }
+    Association(const Association&) = delete;
+    Association& operator=(const Association&) = delete;
+
+private:
+    static void setValue(const std::wstring& key, const std::wstring& value) {
+        HKEY opened = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(opened);
+    }
+    std::wstring extension_;
+};
+
+void writeFile(const std::u16string& path) {
+    std::ofstream(std::filesystem::path(std::u16string_view(path))) << "no program\n";
+}
+
+TEST_F(ExecFileTest, AssociatedProgramStartsADocument) {
+    const Association association(L".sfxprobedoc", kProbe);
+    const std::u16string document = scratch_ / u"brief.sfxprobedoc";
+    writeFile(document);
+    TExecFile exec;
+    int failures = 0;
+    exec.SetOnFail([&](TExecFile&) { ++failures; });
+    exec.SetCommandLine(document);
+    exec.SetParameters(u"/x");
+    exec.SetWait(true);
+    exec.SetAssociate(true);
+    ASSERT_TRUE(exec.Execute());
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(exec.AssociatedProgram().empty());
+    const Record got = readRecord(record());
+    EXPECT_EQ(field(got, "command line"), utf16ToUtf8(u"\"" + exec.AssociatedProgram() + u"\" " + document + u" /x"));
+
+    // Without Associate the document is not started at all.
+    TExecFile plain;
+    plain.SetCommandLine(document);
+    EXPECT_FALSE(plain.Execute());
+}
+
+TEST_F(ExecFileTest, FailedAssociationLookupEndsTheTry) {
+    const std::u16string document = scratch_ / u"brief.sfxunbekannt";
+    writeFile(document);
+    TExecFile exec;
+    int failures = 0;
+    exec.SetOnFail([&](TExecFile&) { ++failures; });
+    exec.SetCommandLine(document);
+    exec.SetAssociate(true);
+    EXPECT_FALSE(exec.Execute());
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(exec.AssociatedProgram().empty());
+    EXPECT_FALSE(exec.Terminate()) << "nothing was started";
+}
+
+}  // namespace
+}  // namespace sfx
