@@ -1,5 +1,6 @@
 #include "handoff/win32/Execfile.h"
 
+#include <windows.h>
 #include <shellapi.h>
 
 #include <cstdlib>
