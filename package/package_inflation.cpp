@@ -37,19 +37,22 @@ void InflatePackage(PackageSource& resources, const std::u16string& exePath,
                     const std::u16string& workingFolder, FileSystem& fs,
                     ProgressDisplay& progress, std::u16string& zipPath) {
     const TSfxHeader header = ReadHeader(resources);
-    const std::int64_t size = header.Size;
-    progress.setMaximum(size);
+    progress.setMaximum(header.Size);
 
     // Declared in the order of creation, so they are released in reverse:
     // inflation stream, ZIP file, resource stream.
     const auto data = resources.openResource(kDataResourceName);
     zipPath = ZipPathFor(exePath, workingFolder);
     const auto zipFile = fs.createFile(zipPath);
-    DecompressionStream inflation(*data);
+    InflateInto(*zipFile, *data, header.Size, progress);
+}
+
+std::int64_t InflateInto(Stream& zipFile, Stream& data, std::int32_t size, ProgressDisplay& progress) {
+    DecompressionStream inflation(data);
     inflation.setOnProgress([&progress](DecompressionStream& sender) {
         progress.setPosition(sender.position());
     });
-    CopyFrom(*zipFile, inflation, size, kCopyBufferSize);
+    return CopyFrom(zipFile, inflation, size, kCopyBufferSize);
 }
 
 }  // namespace sfx

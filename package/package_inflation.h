@@ -35,4 +35,9 @@ void InflatePackage(PackageSource& resources, const std::u16string& exePath,
                     const std::u16string& workingFolder, FileSystem& fs,
                     ProgressDisplay& progress, std::u16string& zipPath);
 
+// The inflation step alone: the zlib stream of `data` into `zipFile`,
+// `size` bytes of it, or all of it when `size` is 0 or below. Returns the
+// bytes written; errors propagate as above.
+std::int64_t InflateInto(Stream& zipFile, Stream& data, std::int32_t size, ProgressDisplay& progress);
+
 }  // namespace sfx

@@ -41,17 +41,24 @@ DirectoryLocation readZip64Location(Stream& file, std::int64_t endRecordAt) {
             zip::load64(&record[zip::zip64end::kCentralOffset])};
 }
 
-DirectoryLocation locateDirectory(Stream& file, std::int64_t fileSize, std::int64_t& endRecordAt) {
+DirectoryLocation locateDirectory(Stream& file, std::int64_t fileSize, ZipDirectory& directory) {
     const auto found = FindEndRecord(file, fileSize);
     if (!found) fail();
-    endRecordAt = *found;
+    const std::int64_t endRecordAt = *found;
+    directory.endRecordAt = static_cast<std::uint64_t>(endRecordAt);
     std::array<unsigned char, zip::kEndRecordSize> record;
     file.seek(endRecordAt, SeekOrigin::Begin);
     file.readExact(record.data(), record.size());
     const std::uint16_t count = zip::load16(&record[zip::end::kEntryCount]);
     const std::uint32_t size = zip::load32(&record[zip::end::kCentralSize]);
     const std::uint32_t offset = zip::load32(&record[zip::end::kCentralOffset]);
+    directory.centralSize = size;
+    directory.commentLength = zip::load16(&record[zip::end::kCommentLength]);
+    directory.spanned = zip::load16(&record[zip::end::kDisk]) != 0 ||
+                        zip::load16(&record[zip::end::kCentralDisk]) != 0 ||
+                        zip::load16(&record[zip::end::kDiskEntryCount]) != count;
     if (count == 0xFFFF || size == kAllOnes32 || offset == kAllOnes32) {
+        directory.zip64 = true;
         return readZip64Location(file, endRecordAt);
     }
     return {count, offset};
@@ -78,19 +85,22 @@ void widenFromZip64(ZipEntry& entry, std::uint32_t size, std::uint32_t compresse
 
 }  // namespace
 
-std::vector<ZipEntry> ReadCentralDirectory(Stream& file, const NameDecoder& decodeName) {
+ZipDirectory ReadZipDirectory(Stream& file, const NameDecoder& decodeName) {
     try {
         const std::int64_t fileSize = file.size();
         if (fileSize <= 0) fail();
-        std::int64_t endRecordAt = 0;
-        const DirectoryLocation where = locateDirectory(file, fileSize, endRecordAt);
+        ZipDirectory directory;
+        const DirectoryLocation where = locateDirectory(file, fileSize, directory);
+        const auto endRecordAt = static_cast<std::int64_t>(directory.endRecordAt);
         // The directory lies before the end record, and every header takes at
         // least 46 bytes: this bounds the count before anything is reserved.
         if (where.offset > static_cast<std::uint64_t>(endRecordAt)) fail();
         const std::uint64_t room = static_cast<std::uint64_t>(endRecordAt) - where.offset;
         if (where.entryCount > room / zip::kCentralHeaderSize) fail();
 
-        std::vector<ZipEntry> entries;
+        directory.centralOffset = where.offset;
+        directory.centralEnd = where.offset;
+        std::vector<ZipEntry>& entries = directory.entries;
         entries.reserve(static_cast<std::size_t>(where.entryCount));
         file.seek(static_cast<std::int64_t>(where.offset), SeekOrigin::Begin);
         BufferedInput input(file);
@@ -121,9 +131,13 @@ std::vector<ZipEntry> ReadCentralDirectory(Stream& file, const NameDecoder& deco
             input.readExact(rawName.data(), rawName.size());
             extra.resize(zip::load16(&h[zip::central::kExtraLength]));
             input.readExact(extra.data(), extra.size());
-            input.skip(zip::load16(&h[zip::central::kCommentLength]));
+            const std::uint16_t commentLength = zip::load16(&h[zip::central::kCommentLength]);
+            input.skip(commentLength);
+            directory.centralEnd += h.size() + rawName.size() + extra.size() + commentLength;
 
             widenFromZip64(e, size, compressedSize, offset, extra);
+            e.zip64OrSpanned = zip::load16(&h[zip::central::kDiskStart]) != 0 ||
+                               zip::FindExtraField(extra, zip::kExtraZip64).has_value();
             if ((e.flags & zip::kFlagUtf8) != 0) {
                 e.name = utf8ToUtf16(rawName);
             } else {
@@ -131,7 +145,7 @@ std::vector<ZipEntry> ReadCentralDirectory(Stream& file, const NameDecoder& deco
             }
             entries.push_back(std::move(e));
         }
-        return entries;
+        return directory;
     } catch (const ZipError&) {
         throw;
     } catch (const Error&) {

@@ -21,6 +21,9 @@ struct ZipEntry {
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
     std::uint64_t localHeaderOffset = 0;
+    // A ZIP64 block or a disk number in the central header: the reader
+    // copes, but the package format has no need for either.
+    bool zip64OrSpanned = false;
 
     bool madeOnMsDos() const { return (versionMadeBy >> 8) == zip::kHostMsDos; }
     bool encrypted() const { return (flags & zip::kFlagEncrypted) != 0; }

@@ -42,18 +42,18 @@ ZipReader::~ZipReader() = default;
 void ZipReader::open(const std::u16string& path) {
     close();
     std::unique_ptr<Stream> file = fileSystem_.openRead(path);
-    std::vector<ZipEntry> entries = ReadCentralDirectory(*file, decodeName_);
+    ZipDirectory directory = ReadZipDirectory(*file, decodeName_);
     ZipNameIndex byName;
-    byName.build(entries);
+    byName.build(directory.entries);
     fileSize_ = static_cast<std::uint64_t>(file->size());
     file_ = std::move(file);
-    entries_ = std::move(entries);
+    directory_ = std::move(directory);
     byName_ = std::move(byName);
 }
 
 void ZipReader::close() {
     file_.reset();
-    entries_.clear();
+    directory_ = {};
     byName_.clear();
     knownFolders_.clear();
     fileSize_ = 0;
@@ -61,18 +61,18 @@ void ZipReader::close() {
 
 std::vector<std::u16string> ZipReader::entryNames() const {
     std::vector<std::u16string> names;
-    names.reserve(entries_.size());
-    for (const auto& e : entries_) names.push_back(e.name);
+    names.reserve(directory_.entries.size());
+    for (const auto& e : directory_.entries) names.push_back(e.name);
     return names;
 }
 
 void ZipReader::extract(std::u16string_view name, const std::u16string& folder) {
-    const auto found = byName_.find(entries_, name);
+    const auto found = byName_.find(directory_.entries, name);
     if (!found) throw ZipError(kEntryNotFoundText);
     extractEntry(*found, folder);
 }
 
-std::u16string ZipReader::outputNameFromLocalHeader(const ZipEntry& entry, std::uint64_t& dataOffset) {
+ZipReader::LocalHeader ZipReader::readLocalHeader(const ZipEntry& entry) {
     std::array<unsigned char, zip::kLocalHeaderSize> h;
     std::vector<unsigned char> nameAndExtra;
     try {
@@ -89,17 +89,26 @@ std::u16string ZipReader::outputNameFromLocalHeader(const ZipEntry& entry, std::
         const std::size_t extraLength = zip::load16(&h[zip::local::kExtraLength]);
         nameAndExtra.resize(nameLength + extraLength);
         file_->readExact(nameAndExtra.data(), nameAndExtra.size());
-        dataOffset = entry.localHeaderOffset + h.size() + nameAndExtra.size();
+        LocalHeader local;
+        local.dataOffset = entry.localHeaderOffset + h.size() + nameAndExtra.size();
         const std::span<const unsigned char> all(nameAndExtra);
-        if (auto unicode = unicodePathName(all.subspan(nameLength), all.first(nameLength))) {
-            return std::move(*unicode);
-        }
-        return entry.name;
+        local.zip64 = zip::load32(&h[zip::local::kCompressedSize]) == 0xFFFFFFFF ||
+                      zip::load32(&h[zip::local::kSize]) == 0xFFFFFFFF ||
+                      zip::FindExtraField(all.subspan(nameLength), zip::kExtraZip64).has_value();
+        auto unicode = unicodePathName(all.subspan(nameLength), all.first(nameLength));
+        local.outputName = unicode ? std::move(*unicode) : entry.name;
+        return local;
     } catch (const ZipError&) {
         throw;
     } catch (const Error&) {
         throw ZipError(kZipReadErrorText);
     }
+}
+
+// A folder entry has nothing to decode: a name ending in "\", or the
+// MS-DOS folder bit.
+bool ZipReader::isFolderEntry(const ZipEntry& entry, const std::u16string& path) const {
+    return path.empty() || path.back() == u'\\' || (entry.dosAttributes() & kAttrFolder) != 0;
 }
 
 // The folders an entry's name adds below the extraction folder, top down,
@@ -130,22 +139,21 @@ void ZipReader::finishTimesAndAttributes(const ZipEntry& entry, const std::u16st
 
 void ZipReader::extractEntry(std::size_t index, const std::u16string& folder) {
     if (!file_) throw ZipError(kZipReadErrorText);
-    const ZipEntry& entry = entries_.at(index);
-    std::uint64_t dataOffset = 0;
-    const std::u16string outputName = outputNameFromLocalHeader(entry, dataOffset);
-    const std::u16string path = EntryOutputPath(folder, outputName);
+    const ZipEntry& entry = directory_.entries.at(index);
+    const LocalHeader local = readLocalHeader(entry);
+    const std::u16string path = EntryOutputPath(folder, local.outputName);
     // No password can be given, so there is nothing to try: refuse before
     // an existing file of that name is truncated.
     if (entry.encrypted()) throw ZipError(kEncryptedEntryText);
 
-    const std::size_t nameStart = path.size() - outputName.size();
+    const std::size_t nameStart = path.size() - local.outputName.size();
     const std::size_t lastBackslash = path.find_last_of(u'\\');
     const std::size_t parentEnd = lastBackslash == std::u16string::npos || lastBackslash < nameStart
                                       ? nameStart
                                       : lastBackslash;
     ensureEntryFolders(path, nameStart, parentEnd);
-    if (path.empty() || path.back() == u'\\') return;
-    if ((entry.dosAttributes() & kAttrFolder) != 0) {
+    if (isFolderEntry(entry, path)) {
+        if (path.empty() || path.back() == u'\\') return;
         ensureEntryFolders(path, nameStart, path.size());
         if (fileSystem_.folderExists(path)) finishTimesAndAttributes(entry, path);
         return;
@@ -154,13 +162,32 @@ void ZipReader::extractEntry(std::size_t index, const std::u16string& folder) {
     {
         const std::unique_ptr<Stream> out = fileSystem_.createFile(path);
         try {
-            file_->seek(static_cast<std::int64_t>(dataOffset), SeekOrigin::Begin);
+            file_->seek(static_cast<std::int64_t>(local.dataOffset), SeekOrigin::Begin);
         } catch (const Error&) {
             throw ZipError(kZipReadErrorText);
         }
         decoder_.decode(*file_, entry, *out);
     }
     if (fileSystem_.fileExists(path)) finishTimesAndAttributes(entry, path);
+}
+
+ZipReader::Verified ZipReader::verify(std::u16string_view name, Stream& data) {
+    if (!file_) throw ZipError(kZipReadErrorText);
+    const auto found = byName_.find(directory_.entries, name);
+    if (!found) throw ZipError(kEntryNotFoundText);
+    const ZipEntry& entry = directory_.entries[*found];
+    LocalHeader local = readLocalHeader(entry);
+    const std::u16string path = EntryOutputPath(u"", local.outputName);
+    if (entry.encrypted()) throw ZipError(kEncryptedEntryText);
+    if (!isFolderEntry(entry, path)) {
+        try {
+            file_->seek(static_cast<std::int64_t>(local.dataOffset), SeekOrigin::Begin);
+        } catch (const Error&) {
+            throw ZipError(kZipReadErrorText);
+        }
+        decoder_.decode(*file_, entry, data);
+    }
+    return {*found, std::move(local.outputName), local.dataOffset, local.zip64};
 }
 
 }  // namespace sfx

@@ -14,6 +14,7 @@
 #include "package/missing_folders.h"
 #include "package/name_decoder.h"
 #include "package/stream.h"
+#include "package/zip_central_directory.h"
 #include "package/zip_entry.h"
 #include "package/zip_entry_data.h"
 #include "package/zip_name_index.h"
@@ -42,8 +43,9 @@ public:
     void close();
     bool isOpen() const { return file_ != nullptr; }
 
-    std::size_t entryCount() const { return entries_.size(); }
-    const ZipEntry& entry(std::size_t index) const { return entries_.at(index); }
+    std::size_t entryCount() const { return directory_.entries.size(); }
+    const ZipEntry& entry(std::size_t index) const { return directory_.entries.at(index); }
+    const ZipDirectory& directory() const { return directory_; }
     // In central-directory order, "/" separators kept.
     std::vector<std::u16string> entryNames() const;
 
@@ -53,8 +55,26 @@ public:
     void extract(std::u16string_view name, const std::u16string& folder);
     void extractEntry(std::size_t index, const std::u16string& folder);
 
+    // What extract(name, folder) reads and checks, without a file system:
+    // the entry it finds, its local header, method, output name and
+    // encryption, and a file's data against its CRC-32, decoded into
+    // `data`. Raises the error the extraction would raise.
+    struct Verified {
+        std::size_t index;
+        std::u16string outputName;  // "/" separators, from the Unicode Path field when it counts
+        std::uint64_t dataOffset;
+        bool localZip64;  // sizes in the local header deferred to a ZIP64 block
+    };
+    Verified verify(std::u16string_view name, Stream& data);
+
 private:
-    std::u16string outputNameFromLocalHeader(const ZipEntry& entry, std::uint64_t& dataOffset);
+    struct LocalHeader {
+        std::u16string outputName;
+        std::uint64_t dataOffset = 0;
+        bool zip64 = false;
+    };
+    LocalHeader readLocalHeader(const ZipEntry& entry);
+    bool isFolderEntry(const ZipEntry& entry, const std::u16string& path) const;
     void ensureEntryFolders(const std::u16string& path, std::size_t nameStart, std::size_t end);
     void finishTimesAndAttributes(const ZipEntry& entry, const std::u16string& path);
 
@@ -62,7 +82,7 @@ private:
     NameDecoder decodeName_;
     std::unique_ptr<Stream> file_;
     std::uint64_t fileSize_ = 0;
-    std::vector<ZipEntry> entries_;
+    ZipDirectory directory_;
     ZipNameIndex byName_;
     // Folders seen to exist during this session: deep working folders would
     // otherwise cost a look-up per level for every entry.

@@ -25,7 +25,8 @@ inline constexpr std::size_t kZip64EndRecordSize = 56;
 inline constexpr std::size_t kEndRecordSearchSpan = kEndRecordSize + 0xFFFF;
 
 namespace local {
-inline constexpr std::size_t kFlags = 6, kMethod = 8, kNameLength = 26, kExtraLength = 28;
+inline constexpr std::size_t kFlags = 6, kMethod = 8, kCompressedSize = 18, kSize = 22, kNameLength = 26,
+                             kExtraLength = 28;
 }
 namespace central {
 inline constexpr std::size_t kVersionMadeBy = 4, kFlags = 8, kMethod = 10, kTime = 12, kDate = 14,
@@ -34,7 +35,8 @@ inline constexpr std::size_t kVersionMadeBy = 4, kFlags = 8, kMethod = 10, kTime
                              kExternalAttributes = 38, kLocalHeaderOffset = 42;
 }
 namespace end {
-inline constexpr std::size_t kEntryCount = 10, kCentralSize = 12, kCentralOffset = 16;
+inline constexpr std::size_t kDisk = 4, kCentralDisk = 6, kDiskEntryCount = 8, kEntryCount = 10,
+                             kCentralSize = 12, kCentralOffset = 16, kCommentLength = 20;
 }
 namespace zip64locator {
 inline constexpr std::size_t kEndRecordOffset = 8;

@@ -44,7 +44,7 @@ TEST_F(Installer, InspectListsAndVerifiesEverything) {
     const CommandResult r = Sfxpack("inspect " + Quote(installer));
     EXPECT_EQ(r.exitCode, 0) << r.out;
     for (const char* expected : {"resource SFXREC: 268 bytes, language 1031", "Name \"horalith\"",
-                                 "zlib header: 78 DA", "Adler-32 ok", "archive: 4 entries",
+                                 "zlib header: 78 DA", "inflated: 70402 bytes", "archive: 4 entries",
                                  "stored            0          0 00000000 0x10", "70000      70000 1229E204 0x20", "result: ok"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }

@@ -284,28 +284,28 @@ const Refusal kRefusals[] = {
      "stub-append.exe", "differ only in letter case"},
     {"case_twin_folder", [](auto& s) { return treeWith(s, {{"Docs/a", ""}, {"docs/b", ""}}); }, "stub-append.exe",
      "differ only in letter case"},
-    {"zip_bzip2", [](auto& s) { return toolZip(s, "bzip2"); }, "stub-append.exe", "compression method 12"},
+    {"zip_bzip2", [](auto& s) { return toolZip(s, "bzip2"); }, "stub-append.exe", "nicht registriert: BZIP2"},
     {"zip_zip64", [](auto& s) { return toolZip(s, "zip64"); }, "stub-append.exe", "ZIP64"},
-    {"zip_dotdot", [](auto& s) { return toolZip(s, "dotdot"); }, "stub-append.exe", "\"..\" component"},
-    {"zip_absolute", [](auto& s) { return toolZip(s, "absolute"); }, "stub-append.exe", "absolute"},
+    {"zip_dotdot", [](auto& s) { return toolZip(s, "dotdot"); }, "stub-append.exe", "außerhalb des Zielordners"},
+    {"zip_absolute", [](auto& s) { return toolZip(s, "absolute"); }, "stub-append.exe", "außerhalb des Zielordners): /etc/evil"},
     {"zip_backslash", [](auto& s) { return toolZip(s, "backslash"); }, "stub-append.exe", "contains \"\\\""},
-    {"zip_drive", [](auto& s) { return toolZip(s, "colon"); }, "stub-append.exe", "drive"},
+    {"zip_drive", [](auto& s) { return toolZip(s, "colon"); }, "stub-append.exe", "außerhalb des Zielordners): C:evil.txt"},
     {"zip_case", [](auto& s) { return toolZip(s, "case"); }, "stub-append.exe", "differ only in letter case"},
-    {"zip_bad_crc", [](auto& s) { return toolZip(s, "badcrc"); }, "stub-append.exe", "CRC-32 is wrong"},
-    {"zip_prefix", [](auto& s) { return toolZip(s, "prefix"); }, "stub-append.exe", "prefix"},
+    {"zip_bad_crc", [](auto& s) { return toolZip(s, "badcrc"); }, "stub-append.exe", "stops with \"Fehler beim Lesen der Zip-Datei\""},
+    {"zip_prefix", [](auto& s) { return toolZip(s, "prefix"); }, "stub-append.exe", "Ungültige Signatur des zentralen Zip-Headers"},
     {"zip_encrypted",
      [](auto& s) {
          MakeTree(s / "t", {});
          RunShell("cd " + Quote(s / "t") + " && zip -q -P secret " + Quote(s / "enc.zip") + " Marvix.exe");
          return "--zip " + Quote(s / "enc.zip");
      },
-     "stub-append.exe", "encrypted"},
+     "stub-append.exe", "Falsches Passwort"},
     {"zip_not_an_archive",
      [](auto& s) {
          std::ofstream(s / "plain.zip") << "just text";
          return "--zip " + Quote(s / "plain.zip");
      },
-     "stub-append.exe", "not a ZIP archive"},
+     "stub-append.exe", "ZIP-Archiv ist ungültig"},
     {"archive_too_large",
      [](auto& s) {
          MakeTree(s / "t", {});

@@ -33,11 +33,22 @@ std::optional<std::string> checkComponent(std::u16string_view c) {
     if (c == u".") return "it has a \".\" component";
     if (c.back() == u'.' || c.back() == u' ')
         return "a component ends with a dot or a space, which Windows drops";
-    if (c.size() > kMaxComponentUnits) return "a component is longer than 255 characters";
     return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<std::string> CheckWindowsPathLength(std::string_view name) {
+    const std::u16string path = sfx::utf8ToUtf16(name);
+    if (path.size() > kMaxNameUnits) return "it is longer than 256 characters, too long for a Windows path";
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != u'/' && path[at] != u'\\') continue;
+        if (at - start > kMaxComponentUnits) return "a component is longer than 255 characters";
+        start = at + 1;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> CheckEntryName(std::string_view name) {
     if (name.empty()) return "it is empty";
@@ -63,8 +74,7 @@ std::optional<std::string> CheckEntryName(std::string_view name) {
         if (cut == std::u16string_view::npos) break;
         rest.remove_prefix(cut + 1);
     }
-    if (path.size() > kMaxNameUnits) return "it is longer than 256 characters, too long for a Windows path";
-    return std::nullopt;
+    return CheckWindowsPathLength(name);
 }
 
 std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vector<std::string>& names) {

@@ -19,6 +19,10 @@ namespace sfxpack {
 // installer's reader unpacks under that name.
 std::optional<std::string> CheckEntryName(std::string_view name);
 
+// The part of CheckEntryName that no installation survives: a name or a
+// component too long for Windows below any folder.
+std::optional<std::string> CheckWindowsPathLength(std::string_view name);
+
 // Two names that would land on the same path on Windows, in the order they
 // appear: equal ignoring case (folder entries without their "/"), or a file
 // whose path another name uses as a folder. Case is folded beyond ASCII, as

@@ -16,15 +16,6 @@ namespace sfxpack {
 namespace fs = std::filesystem;
 namespace {
 
-// The package code speaks Windows paths; the POSIX file system maps "\" back.
-std::u16string windowsForm(const fs::path& p) {
-    const std::u8string utf8 = p.u8string();
-    std::u16string text = sfx::utf8ToUtf16(std::string(utf8.begin(), utf8.end()));
-    for (char16_t& c : text)
-        if (c == u'/') c = u'\\';
-    return text;
-}
-
 bool isZipName(const fs::path& p) {
     return sfx::equalsIgnoreAsciiCase(sfx::utf8ToUtf16(Utf8Of(p.extension())), u".zip");
 }
@@ -33,7 +24,7 @@ bool isZipName(const fs::path& p) {
 
 int RunExtract(const ExtractOptions& o) {
     fs::create_directories(o.folder);
-    const std::u16string folder = sfx::withTrailingBackslash(windowsForm(fs::absolute(o.folder)));
+    const std::u16string folder = sfx::withTrailingBackslash(WindowsFormOf(fs::absolute(o.folder)));
     const bool givenArchive = isZipName(o.input);
     ConsoleHost host(folder, o.pause, givenArchive);
     const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
@@ -42,7 +33,7 @@ int RunExtract(const ExtractOptions& o) {
     std::u16string zipPath;
     bool inflationFailed = false;
     if (givenArchive) {
-        zipPath = windowsForm(fs::absolute(o.input));
+        zipPath = WindowsFormOf(fs::absolute(o.input));
     } else {
         PePackageSource source(o.input);
         if (const char* missing = sfx::MissingPackageMessage(source)) {
@@ -52,7 +43,7 @@ int RunExtract(const ExtractOptions& o) {
         // As in the stub: an inflation error is shown, and the archive
         // checks that follow report what it left behind.
         try {
-            sfx::InflatePackage(source, windowsForm(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
+            sfx::InflatePackage(source, WindowsFormOf(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
         } catch (const sfx::Error& e) {
             std::fprintf(stderr, "Error: %s\n", e.what());
             inflationFailed = true;

@@ -2,15 +2,18 @@
 #include "tools/sfxpack/command_line.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "package/cp437.h"
+#include "package/dos_time_encoding.h"
 #include "package/decompression_stream.h"
 #include "package/errors.h"
 #include "package/package_inflation.h"
 #include "package/sfx_header.h"
 #include "package/stream_copy.h"
 #include "package/text.h"
+#include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe_package_source.h"
 #include "tools/sfxpack/progress_bar.h"
 #include "tools/sfxpack/temp_file.h"
@@ -34,12 +37,36 @@ std::string dosTimeText(sfx::DosDateTime t) {
     return text;
 }
 
-std::string attributesText(const CheckedEntry& e) {
-    if ((e.versionMadeBy >> 8) != 0) return "host" + std::to_string(e.versionMadeBy >> 8);
+std::string attributesText(const sfx::ZipEntry& e) {
+    if (!e.madeOnMsDos()) return "host" + std::to_string(e.versionMadeBy >> 8);
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", e.externalAttributes & 0xFF);
     return text;
 }
+
+// The inflation's progress in inflated bytes, against the header's Size
+// when it gives one.
+class BarProgress final : public sfx::ProgressDisplay {
+public:
+    BarProgress(bool enabled, const char* label) : enabled_(enabled), label_(label) {}
+    void setMaximum(std::int64_t maximum) override {
+        bar_.emplace(enabled_, label_, maximum > 0 ? static_cast<std::uint64_t>(maximum) : 0);
+    }
+    void setPosition(std::int64_t position) override {
+        if (!bar_ || position < shown_) return;
+        bar_->advance(static_cast<std::uint64_t>(position - shown_));
+        shown_ = position;
+    }
+    void finish() {
+        if (bar_) bar_->finish();
+    }
+
+private:
+    bool enabled_;
+    const char* label_;
+    std::optional<ProgressBar> bar_;
+    std::int64_t shown_ = 0;
+};
 
 int fail(const std::string& why) {
     std::printf("result: the installer would fail: %s\n", why.c_str());
@@ -80,47 +107,52 @@ int RunInspect(const std::filesystem::path& path, bool quiet) {
                                                                                   : "");
     data->seek(0, sfx::SeekOrigin::Begin);
 
-    // The archive goes to a temporary file, never into memory as a whole.
+    // The installer's own inflation, into a temporary file (never into
+    // memory as a whole). As in the installer, an error here is shown and
+    // the archive checks still judge what it left behind.
     TempFile archive(std::filesystem::temp_directory_path());
+    std::optional<std::string> inflationError;
     std::int64_t inflated = 0;
-    bool complete = false;
-    try {
-        sfx::DecompressionStream inflater(*data);
-        ProgressBar bar(!quiet && StderrIsTerminal(), "inflating", dataResource.data.size);
-        std::int64_t lastSeen = 0;
-        inflater.setOnProgress([&](sfx::DecompressionStream&) {
-            bar.advance(static_cast<std::uint64_t>(data->position() - lastSeen));
-            lastSeen = data->position();
-        });
-        inflated = sfx::CopyFrom(archive.stream(), inflater, 0);
-        complete = inflater.finished();
-        bar.finish();
-    } catch (const sfx::Error& e) {
-        return fail(std::string("the package stream does not inflate: ") + e.what());
+    {
+        BarProgress progress(!quiet && StderrIsTerminal(), "inflating");
+        try {
+            inflated = sfx::InflateInto(archive.stream(), *data, header.Size, progress);
+        } catch (const sfx::Error& e) {
+            inflationError = e.what();
+        }
+        progress.finish();
     }
-    if (!complete) return fail("the package stream is cut short (no end, no Adler-32)");
-    std::printf("inflated: %lld bytes, Adler-32 ok\n", static_cast<long long>(inflated));
-    if (header.Size > 0 && header.Size != inflated)
-        return fail("Size says " + std::to_string(header.Size) + " bytes, the stream holds " + std::to_string(inflated));
+    archive.stream().close();
+    const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
+    const std::u16string archivePath = WindowsFormOf(archive.path());
+    if (inflationError) {
+        std::printf("problem: the installer shows \"Error: %s\" while inflating\n", inflationError->c_str());
+    } else {
+        std::printf("inflated: %lld bytes\n", static_cast<long long>(inflated));
+    }
     if (header.Size <= 0) std::printf("note: Size %d makes the stub copy the whole stream\n", header.Size);
 
-    archive.stream().seek(0, sfx::SeekOrigin::Begin);
-    ProgressBar bar(!quiet && StderrIsTerminal(), "verifying", static_cast<std::uint64_t>(inflated));
-    const ZipCheckResult check =
-        CheckZipArchive(archive.stream(), {true, sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
-    bar.finish();
+    ZipCheckResult check;
+    {
+        ProgressBar bar(!quiet && StderrIsTerminal(), "verifying",
+                        static_cast<std::uint64_t>(files->openRead(archivePath)->size()));
+        check = CheckZipArchive(*files, archivePath, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
+        bar.finish();
+    }
     std::printf("archive: %zu entries\n", check.entries.size());
     std::printf("  %-8s %10s %10s %-8s %-5s %-19s %s\n", "method", "compressed", "size", "crc32", "attr", "modified",
                 "name");
-    for (const CheckedEntry& e : check.entries) {
-        std::printf("  %-8s %10u %10u %08X %-5s %-19s %s%s\n", methodName(e.method).c_str(), e.compressedSize, e.size,
-                    e.crc, attributesText(e).c_str(), dosTimeText(e.time).c_str(), e.name.c_str(),
-                    e.unicodePath ? (" -> " + *e.unicodePath).c_str() : "");
+    for (const CheckedEntry& c : check.entries) {
+        const sfx::ZipEntry& e = c.entry;
+        std::printf("  %-8s %10llu %10llu %08X %-5s %-19s %s%s\n", methodName(e.method).c_str(),
+                    static_cast<unsigned long long>(e.compressedSize), static_cast<unsigned long long>(e.size), e.crc,
+                    attributesText(e).c_str(), dosTimeText({e.dosDate, e.dosTime}).c_str(), c.name.c_str(),
+                    c.outputName ? (" -> " + *c.outputName).c_str() : "");
     }
-    if (!check.problems.empty()) {
-        for (const std::string& p : check.problems) std::printf("problem: %s\n", p.c_str());
-        return fail(std::to_string(check.problems.size()) + " problem(s) in the archive");
-    }
+    for (const std::string& r : check.refusals) std::printf("warning: pack --zip refuses this archive: %s\n", r.c_str());
+    for (const std::string& p : check.failures) std::printf("problem: %s\n", p.c_str());
+    if (!check.failures.empty()) return fail(check.failures.front());
+    if (inflationError) return fail("the package stream does not inflate: " + *inflationError);
     std::printf("result: ok\n");
     return 0;
 }

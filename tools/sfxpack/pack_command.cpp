@@ -11,6 +11,7 @@
 #include "package/zip_writer.h"
 #include "tools/sfxpack/entry_names.h"
 #include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/package_compressor.h"
 #include "tools/sfxpack/pe_image.h"
 #include "tools/sfxpack/pe_writer.h"
@@ -97,21 +98,25 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
 
 // Checks a given archive and copies it byte for byte into the compressor.
 void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
-    auto archive = FileStream::openRead(*o.archive);
     {
-        ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking", static_cast<std::uint64_t>(archive->size()));
+        const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
+        const std::u16string path = WindowsFormOf(fs::absolute(*o.archive));
+        ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking",
+                        static_cast<std::uint64_t>(fs::file_size(*o.archive)));
         const ZipCheckResult check =
-            CheckZipArchive(*archive, {true, sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
-        if (!check.problems.empty()) {
+            CheckZipArchive(*files, path, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
+        if (!check.failures.empty() || !check.refusals.empty()) {
             std::string text = "the archive is not a valid package archive:";
-            for (const std::string& p : check.problems) text += "\n  " + p;
+            for (const std::string& p : check.failures) text += "\n  " + p;
+            for (const std::string& p : check.refusals) text += "\n  " + p;
             throw sfx::Error(text);
         }
         bar.finish();
         std::vector<std::string> names;
-        for (const CheckedEntry& e : check.entries) names.push_back(e.unicodePath.value_or(e.name));
+        for (const CheckedEntry& e : check.entries) names.push_back(e.outputName.value_or(e.name));
         warnWithoutInnerSetup(names);
     }
+    auto archive = FileStream::openRead(*o.archive);
     archive->seek(0, sfx::SeekOrigin::Begin);
     ProgressBar bar(!o.quiet && StderrIsTerminal(), "compressing", static_cast<std::uint64_t>(archive->size()));
     std::vector<unsigned char> buffer(1 << 20);

@@ -1,8 +1,9 @@
-// Checks an existing ZIP archive against the package rules before it goes
-// into an installer, and lists what it holds for `inspect`: the end record,
-// every central and local header, the names the stub will list and write,
-// and optionally every entry's data against its CRC-32. Reads through
-// 1 MiB buffers, whatever the archive's size.
+// Judges an archive as the installer would unpack it, with the installer's
+// own reader: its end record search, central directory, local headers,
+// output names and decoder, every entry's data decoded and checked against
+// its CRC-32 without anything written. Beyond that verdict, the packer's
+// stricter rules, which `pack --zip` enforces as well. Memory stays bounded
+// by the reader's buffers, whatever the archive's size.
 #pragma once
 
 #include <cstdint>
@@ -11,40 +12,35 @@
 #include <string>
 #include <vector>
 
-#include "package/dos_time_encoding.h"
+#include "package/file_system.h"
 #include "package/name_decoder.h"
-#include "package/stream.h"
+#include "package/zip_entry.h"
 
 namespace sfxpack {
 
 struct CheckedEntry {
-    std::string name;  // the listed name as UTF-8 (decoded from OEM without bit 11)
-    std::optional<std::string> unicodePath;  // from a matching 0x7075 field in the local header
-    std::uint16_t versionMadeBy = 0;
-    std::uint16_t flags = 0;
-    std::uint16_t method = 0;
-    sfx::DosDateTime time;
-    std::uint32_t crc = 0;
-    std::uint32_t compressedSize = 0;
-    std::uint32_t size = 0;
-    std::uint32_t externalAttributes = 0;
-    std::uint32_t localOffset = 0;
+    sfx::ZipEntry entry;
+    std::string name;                       // the listed name, UTF-8
+    std::optional<std::string> outputName;  // when a Unicode Path field names the file otherwise
 };
 
 struct ZipCheckResult {
     std::uint64_t archiveSize = 0;
     std::vector<CheckedEntry> entries;
-    // Each a sentence naming the entry or record at fault; empty when the
-    // archive is a valid package archive.
-    std::vector<std::string> problems;
+    // What the installer would stop with, in its own words, the entry
+    // named; the first is where it stops. Empty: it unpacks the archive.
+    std::vector<std::string> failures;
+    // What the packer refuses although the installer copes with it.
+    std::vector<std::string> refusals;
 };
 
 struct ZipCheckOptions {
-    bool verifyData = true;
-    sfx::NameDecoder oemDecoder;  // for names without the UTF-8 flag
-    std::function<void(std::uint64_t)> progress;  // compressed bytes verified
+    sfx::NameDecoder oemDecoder;                  // for names without the UTF-8 flag
+    std::function<void(std::uint64_t)> progress;  // entry bytes decoded
 };
 
-ZipCheckResult CheckZipArchive(sfx::Stream& archive, const ZipCheckOptions& options);
+// `path` in the Windows form the package code takes.
+ZipCheckResult CheckZipArchive(sfx::FileSystem& fileSystem, const std::u16string& path,
+                               const ZipCheckOptions& options);
 
 }  // namespace sfxpack
