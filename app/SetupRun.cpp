@@ -16,11 +16,13 @@
 #include "app/version_info.h"
 #include "package/archive_extraction.h"
 #include "package/package_inflation.h"
+#include "package/product_images.h"
 #include "package/text.h"
 #include "system/copy_file.h"
 #include "system/guid_text.h"
 #include "system/module_path.h"
 #include "system/oem_name_decoder.h"
+#include "system/process_termination.h"
 #include "system/protected_folder.h"
 #include "system/resource_package_source.h"
 #include "system/temp_folder.h"
@@ -42,7 +44,6 @@ std::u16string FirstParameter() {
 // Steps that come with later work; each is called where it belongs in the order.
 bool IsDeveloperMachine() { return false; }
 void ShowDeveloperNotice() {}
-void EndProductPrograms() {}
 void WriteSilentMarkerAndSetupScript() {}
 void LaunchSetupScript() {}
 
@@ -67,6 +68,12 @@ public:
 private:
     TFrmMain& form_;
 };
+
+// Only once the archive is known to be there and valid: a broken download
+// leaves the user's programs running.
+void EndProductPrograms() {
+    for (const std::u16string_view name : kProductImageNames) TerminateProcessByName(name);
+}
 
 // The embedded package into the ZIP file. A missing resource ends the
 // process; any error of the inflation itself is shown and the run goes on,

@@ -1,0 +1,96 @@
+// The product's running programs, stood in for by programs of ours under
+// their image names: which of them a run ends, and that a stub bearing one
+// of those names still finishes its own run.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "packed_run.h"
+#include "stand_in.h"
+#include "stub_fixture.h"
+
+namespace sfx::gui {
+namespace {
+
+using ui::StandIn;
+
+constexpr auto kEndTimeout = 20s;
+
+class ProductProgramsRun : public PackedStubTest {
+protected:
+    // The five product programs, one of them in other letter case, and a
+    // program whose name only begins like one of them; in a folder of
+    // their own, so that the stub's folder stays as the run leaves it.
+    void startPrograms() {
+        const std::wstring folder = stubFolder() + L"Programme\\";
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (const wchar_t* name : {L"BRENLOK.EXE", L"Caddrel.exe", L"Fennit.exe", L"Horalith.App.exe"})
+            others.push_back(std::make_unique<StandIn>(folder + name));
+        innerSetup = std::make_unique<StandIn>(folder + L"marvix.exe");
+        namesake = std::make_unique<StandIn>(folder + L"Brenlok2.exe");
+    }
+
+    std::unique_ptr<StandIn> innerSetup;
+    std::vector<std::unique_ptr<StandIn>> others;  // the four besides the inner setup
+    std::unique_ptr<StandIn> namesake;
+};
+
+TEST_F(ProductProgramsRun, OnlyAValidArchiveEndsThem) {
+    const std::wstring target = stubFolder() + L"Ziel";
+    const std::wstring missingTarget = stubFolder() + L"fehlt";
+    struct Case {
+        const wchar_t* package;
+        std::wstring arguments;
+        bool valid;
+    };
+    const Case cases[] = {
+        {L"small", L"", true},
+        {L"small", L"\"" + missingTarget + L"\"", false},       // no ZIP file
+        {L"size-smaller", L"\"" + target + L"\"", false},       // an invalid one
+    };
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(std::wstring(c.package) + L" " + c.arguments));
+        startPrograms();
+        ui::Process p = startExe(usePackage(c.package), c.arguments);
+        ui::ProcessGuard guard(p);
+        const RunRecord run = watchRun(p);
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.reachedFinalStatus(), c.valid) << describe(run.boxes);
+        // Whatever the stub started must be done before anything is judged.
+        ui::waitUntilNoneRuns(L"taskkill.exe", kEndTimeout);
+
+        for (const auto& program : others) {
+            if (c.valid) {
+                EXPECT_TRUE(program->endedByRequest(kEndTimeout));
+            } else {
+                EXPECT_TRUE(program->running());
+            }
+        }
+        if (c.valid) {
+            EXPECT_TRUE(innerSetup->process().waitForExit(kEndTimeout));
+        }
+        EXPECT_TRUE(namesake->running());
+
+        others.clear();
+        innerSetup.reset();
+        namesake.reset();
+        removeTree(stubFolder() + L"Programme");
+    }
+}
+
+// The installer spares itself, whatever it is called.
+TEST_F(ProductProgramsRun, StubNamedLikeAProductProgramFinishesItsRun) {
+    startPrograms();
+    ui::Process p = startExe(usePackage(L"small", L"Brenlok.exe"));
+    ui::ProcessGuard guard(p);
+    const RunRecord run = watchRun(p);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(run.reachedFinalStatus()) << describe(run.boxes);
+    EXPECT_TRUE(run.boxes.empty()) << describe(run.boxes);
+    // The other program of that name was ended all the same.
+    EXPECT_TRUE(others.front()->endedByRequest(kEndTimeout));
+}
+
+}  // namespace
+}  // namespace sfx::gui
