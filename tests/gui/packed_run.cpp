@@ -39,6 +39,8 @@ RunRecord watchRun(const ui::Process& p, const StatusHook& onStatus) {
         }
         if (!IsWindow(status)) break;
         const std::wstring text = ui::storedText(status);
+        // A label destroyed while it was read gives an empty text that it never showed.
+        if (!IsWindow(status)) break;
         if (record.statuses.empty() || record.statuses.back() != text) {
             record.statuses.push_back(text);
             if (onStatus) onStatus(main, text);
