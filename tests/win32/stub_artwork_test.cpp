@@ -1,5 +1,6 @@
 // The artwork in the built stub: the logo decodes to 180 x 180 with soft
-// alpha edges, and the main icon group holds one 128 x 128 32-bit image.
+// alpha edges, and the main icon group holds one 128 x 128 32-bit image
+// that the system loads.
 #include "app/ui/picture_box.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace sfx {
 namespace {
@@ -55,6 +57,35 @@ TEST_F(StubImage, TheMainIconHoldsOne128PixelImageOf32Bits) {
     EXPECT_EQ(entry[0], 128);
     EXPECT_EQ(entry[1], 128);
     EXPECT_EQ(entry[6] | (entry[7] << 8), 32);
+}
+
+// The image is stored compressed; what counts is that the system's own
+// loader turns it into the 128 x 128 picture with its transparent corners.
+TEST_F(StubImage, TheSystemLoadsTheMainIconWithItsAlpha) {
+    const HICON icon = static_cast<HICON>(LoadImageW(module_, L"MAINICON", IMAGE_ICON, 128, 128, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour{};
+    ASSERT_NE(GetObjectW(info.hbmColor, sizeof(colour), &colour), 0);
+    EXPECT_EQ(colour.bmWidth, 128);
+    EXPECT_EQ(colour.bmHeight, 128);
+
+    BITMAPINFO request{};
+    request.bmiHeader = {sizeof(BITMAPINFOHEADER), 128, -128, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<RGBQUAD> pixels(128 * 128);
+    const HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDIBits(screen, info.hbmColor, 0, 128, pixels.data(), &request, DIB_RGB_COLORS), 128);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(pixels[0].rgbReserved, 0);  // the rounded tile leaves the corners clear
+    EXPECT_EQ(pixels[127 * 128 + 127].rgbReserved, 0);
+    const RGBQUAD tile = pixels[10 * 128 + 64];  // the blue tile above the mark
+    EXPECT_EQ(tile.rgbReserved, 255);
+    EXPECT_GT(tile.rgbBlue, tile.rgbRed);
+
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
 }
 
 }  // namespace
