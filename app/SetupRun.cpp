@@ -94,13 +94,13 @@ void InflateEmbeddedPackage(TFrmMain& form, RunHost& host, FileSystem& fs, std::
 }  // namespace
 
 void TFrmMain::Timer1Timer() {
-    // A1: off first, so that message processing inside the run cannot start a second one.
+    // The timer goes off first, so that message processing inside the run cannot start a second one.
     DisableTimer();
-    // A2
+    // The caption with the product's version.
     SetCaption(u"Horalith.App " + GetFileVersionString(u"", u"%d.%d.%d") + u" - Installation");
-    // A3
+    // The working folder.
     ChooseWorkingFolder();
-    // A4
+    // The package, the extraction and the hand-off.
     ExtractAndStartSetup();
 }
 
@@ -137,28 +137,28 @@ void TFrmMain::ExtractAndStartSetup() {
     Win32FileSystem fs;
     std::u16string zipPath;
 
-    // B1, B2
+    // A developer machine gets a notice instead of the inflation.
     if (IsDeveloperMachine()) {
         ShowDeveloperNotice();
     } else {
         InflateEmbeddedPackage(*this, host, fs, zipPath);
     }
-    // B3
+    // A missing or invalid archive ends the run here.
     if (!CheckArchive(fs, zipPath, host)) EndProcess();
-    // B4
+    // The product's running programs end before their files are replaced.
     EndProductPrograms();
-    // B5
+    // Every entry into the working folder; the ZIP file goes afterwards.
     UnpackArchive(fs, OemNameDecoder(), zipPath, host);
-    // B6
+    // The last status, shown for two seconds.
     SetStatus(u"Entpacken beendet. Starte Setup...");
     Application().ProcessMessages();
     Sleep(2000);
     Application().ProcessMessages();
-    // B7
+    // The silent marker and the setup script.
     WriteSilentMarkerAndSetupScript();
-    // B8
+    // The setup script starts.
     LaunchSetupScript();
-    // B9
+    // The window closes and the process ends.
     Close();
     EndProcess();
 }
