@@ -31,6 +31,17 @@ TSfxHeader ReadHeader(PackageSource& resources) {
     return *DecodeSfxHeader(bytes.data(), bytes.size());
 }
 
+// A copy of exactly Size bytes stops before the stream's trailer, so its
+// Adler-32 would never be checked and a damaged package would pass. Asking
+// for one byte more lets zlib read as far as the stream's end and check it
+// ("data error" on a mismatch). When a further byte does come, Size is
+// smaller than the stream: the rest stays uninflated, without an error, as
+// ever. Nothing is written either way.
+void ReadOnToTheStreamEnd(DecompressionStream& inflation) {
+    unsigned char beyondSize;
+    if (!inflation.finished()) inflation.read(&beyondSize, 1);
+}
+
 }  // namespace
 
 void InflatePackage(PackageSource& resources, const std::u16string& exePath,
@@ -52,7 +63,9 @@ std::int64_t InflateInto(Stream& zipFile, Stream& data, std::int32_t size, Progr
     inflation.setOnProgress([&progress](DecompressionStream& sender) {
         progress.setPosition(sender.position());
     });
-    return CopyFrom(zipFile, inflation, size, kCopyBufferSize);
+    const std::int64_t copied = CopyFrom(zipFile, inflation, size, kCopyBufferSize);
+    if (size > 0) ReadOnToTheStreamEnd(inflation);
+    return copied;
 }
 
 }  // namespace sfx

@@ -36,8 +36,10 @@ void InflatePackage(PackageSource& resources, const std::u16string& exePath,
                     ProgressDisplay& progress, std::u16string& zipPath);
 
 // The inflation step alone: the zlib stream of `data` into `zipFile`,
-// `size` bytes of it, or all of it when `size` is 0 or below. Returns the
-// bytes written; errors propagate as above.
+// `size` bytes of it, or all of it when `size` is 0 or below. After `size`
+// bytes it reads on, without writing, as far as the stream's end, so that a
+// damaged checksum still fails with "data error". Returns the bytes
+// written; errors propagate as above.
 std::int64_t InflateInto(Stream& zipFile, Stream& data, std::int32_t size, ProgressDisplay& progress);
 
 }  // namespace sfx

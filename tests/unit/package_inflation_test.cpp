@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "inflation_fixtures.h"
 #include "package/errors.h"
@@ -182,7 +183,7 @@ TEST_F(InflatePackageTest, ShortHeaderFailsBeforeTheZipPathIsFormed) {
 TEST_F(InflatePackageTest, UnopenableDataLeavesZipPathEmpty) {
     const auto header = EncodeSfxHeader(MakeSfxHeader(10));
     source.setResource(kHeaderResourceName, Bytes(header.begin(), header.end()));
-    EXPECT_NE(inflateError(), "no error");
+    EXPECT_EQ(inflateError(), "Ressource SFXDATA nicht gefunden");
     EXPECT_TRUE(zipPath.empty());
     EXPECT_TRUE(fs.files.empty());
 }
@@ -214,6 +215,61 @@ TEST_F(InflatePackageTest, TooLargeSizeIsAReadError) {
     package(6000, testing::ZlibCompress(data));
     EXPECT_EQ(inflateError(), "Stream-Lesefehler");
     EXPECT_TRUE(fs.files[kZip]->bytes().empty());  // the single 6000-byte chunk never completed
+}
+
+// A stored zlib stream of noise whose last 64 KiB input piece holds nothing
+// but the four checksum bytes, so the copy of Size bytes never sees them.
+Bytes PackageWithTheTrailerAlone(Bytes& data) {
+    for (std::size_t length = 2 * 65536 - 64;; ++length) {
+        data = testing::NoiseBytes(length);
+        Bytes compressed = testing::ZlibCompress(data, 0);
+        if (compressed.size() == 2 * 65536 + 4) return compressed;
+        if (compressed.size() > 2 * 65536 + 4) throw std::runtime_error("no stored length fits");
+    }
+}
+
+// Where the stream ends against Size. The checksum counts even when the
+// copy of Size bytes has nothing left to read in the current input piece:
+// then all Size bytes are written before the error. A Size short of the
+// stream stays without error.
+TEST_F(InflatePackageTest, ChecksTheStreamsEndAfterACopyOfSizeBytes) {
+    Bytes noise;
+    const Bytes trailerAlone = PackageWithTheTrailerAlone(noise);
+    const auto noiseSize = static_cast<std::int64_t>(noise.size());
+    const Bytes text = testing::TextBytes(300000);
+    const Bytes textPackage = testing::ZlibCompress(text);
+    auto damagedChecksum = [](Bytes bytes) {
+        bytes.back() ^= 0x01;
+        return bytes;
+    };
+    auto withoutChecksum = [](Bytes bytes) {
+        bytes.resize(bytes.size() - 4);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        const Bytes& data;
+        Bytes compressed;
+        std::int64_t size;
+        const char* error;
+        std::size_t written;
+    };
+    const Case cases[] = {
+        {"checksum damaged, alone in the last piece", noise, damagedChecksum(trailerAlone), noiseSize,
+         "data error", noise.size()},
+        {"checksum intact, alone in the last piece", noise, trailerAlone, noiseSize, "no error", noise.size()},
+        // zlib reaches the checksum within the last chunk's read: that chunk is not written.
+        {"checksum damaged, in the piece of the last data", text, damagedChecksum(textPackage), 300000,
+         "data error", 0},
+        {"checksum cut off", text, withoutChecksum(textPackage), 300000, "Stream-Lesefehler", 300000},
+        {"size short of the stream", text, textPackage, 299999, "no error", 299999},
+        {"size short of the stream, checksum damaged", text, damagedChecksum(textPackage), 1000, "no error", 1000},
+    };
+    for (const auto& c : cases) {
+        package(static_cast<std::int32_t>(c.size), c.compressed);
+        EXPECT_EQ(inflateError(), c.error) << c.what;
+        EXPECT_EQ(fs.files[kZip]->bytes(), testing::Prefix(c.data, c.written)) << c.what;
+    }
 }
 
 }  // namespace
