@@ -9,6 +9,18 @@
 
 namespace sfx {
 
+namespace {
+
+// The platform's lower case, one UTF-16 unit at a time, as Windows forms the
+// default title of a program.
+char16_t PlatformLowerCase(char16_t unit) {
+    wchar_t text[1] = {static_cast<wchar_t>(unit)};
+    CharLowerBuffW(text, 1);
+    return static_cast<char16_t>(text[0]);
+}
+
+}  // namespace
+
 TApplication& Application() {
     static TApplication application;
     return application;
@@ -16,7 +28,7 @@ TApplication& Application() {
 
 void TApplication::Initialize(HINSTANCE instance) {
     instance_ = instance;
-    title_ = ApplicationTitle(ModulePath());
+    title_ = ApplicationTitle(ModulePath(), PlatformLowerCase);
 }
 
 bool TApplication::processOneMessage() {

@@ -38,6 +38,7 @@ TEST_F(PackageInflationRun, FaultsShowTheirBoxesInOrderThenEnd) {
     const std::wstring zip = target + L"\\sfxstub.zip";
     const std::wstring missingTarget = stubFolder() + L"fehlt";
     const std::wstring missingZip = missingTarget + L"\\Horalith.App-Setup.zip";
+    const std::wstring polishZip = missingTarget + L"\\ŁÓDŹ-SETUP.zip";
     struct Case {
         const wchar_t* package;
         std::wstring exeName;
@@ -64,10 +65,15 @@ TEST_F(PackageInflationRun, FaultsShowTheirBoxesInOrderThenEnd) {
          {{L"Error", kEntryMissingPrefix + missingZip + L"\" kann nicht erstellt werden. ", true},
           {L"Horalith", missingArchiveText(missingZip)}},
          {}},
+        // Lowered as Windows lowers, beyond Latin-1 too.
+        {L"small", L"ŁÓDŹ-SETUP.exe", L"\"" + missingTarget + L"\"",
+         {{L"Error", kEntryMissingPrefix + polishZip + L"\" kann nicht erstellt werden. ", true},
+          {L"Łódź-setup", missingArchiveText(polishZip)}},
+         {}},
     };
     ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
     for (const Case& c : cases) {
-        SCOPED_TRACE(narrow(c.package));
+        SCOPED_TRACE(narrow(c.package + (L" as " + c.exeName)));
         removeTree(target);
         ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
         const auto before = newWorkingFolders();

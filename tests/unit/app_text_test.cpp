@@ -7,12 +7,20 @@
 namespace sfx {
 namespace {
 
-TEST(ApplicationTitle, NameUpToFirstDotWithTheRestInLowerCase) {
-    EXPECT_EQ(ApplicationTitle(u"C:\\Downloads\\HORALITH.App-Setup.exe"), u"Horalith");
-    EXPECT_EQ(ApplicationTitle(u"Z:\\tmp\\sfxstub.exe"), u"sfxstub");  // the first letter keeps its case
-    EXPECT_EQ(ApplicationTitle(u"C:\\x\\SETUP"), u"Setup");
-    EXPECT_EQ(ApplicationTitle(u"C:\\x\\\u00c4RGER.exe"), u"\u00c4rger");
-    EXPECT_EQ(ApplicationTitle(u"C:\\x\\.hidden.exe"), u"");
+// Marks every unit it is given, so that the test sees which ones went through.
+char16_t MarkingLowerCase(char16_t) { return u'*'; }
+
+TEST(ApplicationTitle, NameUpToTheFirstDotWithEveryUnitAfterTheFirstLowered) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"C:\\Downloads\\HORALITH.App-Setup.exe", u"H*******"},
+        {u"Z:\\tmp\\a.b.exe", u"a"},
+        {u"C:\\x\\\u0141\u00d3D\u0179-SETUP", u"\u0141*********"},
+        {u"C:/x:Yz", u"Y*"},  // "/" and ":" end a folder as "\" does
+        {u"C:\\x\\.hidden.exe", u""},
+        {u"C:\\x\\", u""},
+        {u"Setup.exe", u"S****"},
+    };
+    for (const auto& [path, title] : cases) EXPECT_EQ(ApplicationTitle(path, MarkingLowerCase), title);
 }
 
 TEST(FormatFileVersion, FormatsTheFourParts) {
