@@ -19,15 +19,31 @@ const std::vector<std::wstring> kStatusSequence = {
 constexpr int kEntries = 4;
 const std::wstring kInnerSetupReport = L"inner-setup-ran.txt";
 
-// Every status seen appears in the expected sequence, in its order.
+// The run's status line as seen: the initial text first and the final one
+// last, nothing that is not in the sequence or out of its order, and the
+// entries' names, of which the watch may miss one (it polls).
 testing::AssertionResult followsSequence(const std::vector<std::wstring>& seen) {
+    auto describe = [&seen] {
+        std::string text;
+        for (const auto& s : seen) text += " \"" + narrow(s) + "\"";
+        return text;
+    };
+    if (seen.empty() || seen.front() != kInitialStatus || seen.back() != kFinalStatus)
+        return testing::AssertionFailure() << "does not run from the initial to the final status:" << describe();
     auto next = kStatusSequence.begin();
     for (const auto& s : seen) {
         next = std::find(next, kStatusSequence.end(), s);
         if (next == kStatusSequence.end())
-            return testing::AssertionFailure() << "status \"" << s << "\" out of order or unknown";
+            return testing::AssertionFailure() << "status \"" << narrow(s) << "\" out of order or unknown:" << describe();
         ++next;
     }
+    const auto names = std::count_if(kStatusSequence.begin() + 1, kStatusSequence.end() - 1,
+                                     [](const std::wstring& s) { return !s.empty(); });
+    const auto namesSeen =
+        std::count_if(seen.begin(), seen.end(), [](const std::wstring& s) {
+            return !s.empty() && s != kInitialStatus && s != kFinalStatus;
+        });
+    if (namesSeen + 1 < names) return testing::AssertionFailure() << "entry names missing:" << describe();
     return testing::AssertionSuccess();
 }
 
