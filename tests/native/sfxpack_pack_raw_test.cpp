@@ -32,6 +32,11 @@ TEST(PackRaw, WritesTheGivenHeaderSizeAndDataAndLeavesOutWhatIsNotGiven) {
          {"resource SFXREC: 268 bytes", "resource SFXDATA: 3 bytes", "header: Size -2147483648"}},
         {"--data " + Quote(data), {"resource SFXREC: missing", "resource SFXDATA: 3 bytes"}},
         {"--size 7", {"resource SFXREC: 268 bytes", "resource SFXDATA: missing"}},
+        {"--size 7 --data " + Quote(data), {"header: Size 7, Name \"horalith\""}},
+        {"--size 7 --name '' --data " + Quote(data), {"header: Size 7, Name \"\""}},
+        // 132 units fill the field: no zero unit ends it.
+        {"--size 7 --name '" + std::string(130, 'x') + "\xF0\x9F\x93\xA6' --data " + Quote(data),
+         {"header: Size 7, Name \"" + std::string(130, 'x') + "\xF0\x9F\x93\xA6\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -42,6 +47,13 @@ TEST(PackRaw, WritesTheGivenHeaderSizeAndDataAndLeavesOutWhatIsNotGiven) {
         for (const std::string& line : c.inspected)
             EXPECT_NE(inspected.out.find(line), std::string::npos) << inspected.out;
     }
+    const CommandResult nameWithoutSize =
+        Sfxpack("pack-raw --stub " + Quote(installer) + " --name x -o " + Quote(scratch.path() / "bad.exe"));
+    EXPECT_EQ(nameWithoutSize.exitCode, 2);
+    const CommandResult nameTooLong = Sfxpack("pack-raw --stub " + Quote(installer) + " --size 7 --name " +
+                                              std::string(133, 'x') + " -o " + Quote(scratch.path() / "bad.exe"));
+    EXPECT_NE(nameTooLong.exitCode, 0);
+    EXPECT_FALSE(fs::exists(scratch.path() / "bad.exe"));
     for (const char* size : {"2147483648", "-2147483649", "12x", ""}) {
         EXPECT_EQ(Sfxpack("pack-raw --stub " + Quote(installer) + " --size '" + size + "' -o " +
                           Quote(scratch.path() / "bad.exe"))

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "package/errors.h"
+#include "package/text.h"
 #include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/extract_command.h"
 #include "tools/sfxpack/inspect_command.h"
@@ -139,15 +140,19 @@ int pack(Arguments& args) {
 
 // Left out of the help: it writes packages the stub must refuse or stumble
 // over, which only tests want.
-//   sfxpack pack-raw --stub STUB.exe [--size N] [--data FILE] -o OUT.exe
+//   sfxpack pack-raw --stub STUB.exe [--size N [--name TEXT]] [--data FILE] -o OUT.exe
+// --name takes any text of up to 132 UTF-16 units, the empty one included.
 int packRaw(Arguments& args) {
     sfxpack::RawPackOptions o;
     const auto stub = args.value("--stub");
     const auto size = args.value("--size");
+    const auto name = args.value("--name");
     const auto data = args.value("--data");
     const auto out = args.value("-o");
     args.operands(0);
     if (!stub || !out) throw UsageError{"pack-raw needs --stub and -o"};
+    if (name && !size) throw UsageError{"--name needs --size"};
+    if (name) o.headerName = sfx::utf8ToUtf16(*name);
     o.stub = sfxpack::PathFromUtf8(*stub);
     o.output = sfxpack::PathFromUtf8(*out);
     if (size) {

@@ -32,7 +32,7 @@ void RunPackRaw(const RawPackOptions& o) {
     dropRcData(tree, sfx::kDataResourceName);
 
     if (o.headerSize) {
-        const sfx::SfxHeaderBytes header = sfx::EncodeSfxHeader(sfx::MakeSfxHeader(*o.headerSize));
+        const sfx::SfxHeaderBytes header = sfx::EncodeSfxHeader(sfx::MakeSfxHeader(*o.headerSize, o.headerName));
         ResourceData headerData;
         headerData.size = header.size();
         headerData.bytes.assign(header.begin(), header.end());

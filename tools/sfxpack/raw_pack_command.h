@@ -6,14 +6,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+
+#include "package/sfx_header.h"
 
 namespace sfxpack {
 
 struct RawPackOptions {
     std::filesystem::path stub;
     std::filesystem::path output;
-    // SFXREC: a whole header with this Size; none leaves SFXREC out.
+    // SFXREC: a whole header with this Size and Name; none leaves SFXREC out.
     std::optional<std::int32_t> headerSize;
+    std::u16string headerName = sfx::kDefaultPackageName;
     // SFXDATA: these bytes unchecked; none leaves SFXDATA out.
     std::optional<std::filesystem::path> data;
 };
