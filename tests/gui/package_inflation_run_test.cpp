@@ -107,8 +107,9 @@ TEST_F(PackageInflationRun, FaultsShowTheirBoxesInOrderThenEnd) {
 }
 
 // Headers that do not give the exact length still yield the whole archive
-// where the stream allows it; the run then goes on to its end.
-TEST_F(PackageInflationRun, WholeArchiveDespiteTheHeaderSize) {
+// where the stream allows it, and whatever the header's Name holds, even
+// nothing, the run is the same; it goes on to its end.
+TEST_F(PackageInflationRun, WholeArchiveDespiteTheHeader) {
     struct Case {
         const wchar_t* package;
         std::vector<ExpectedBox> boxes;
@@ -116,6 +117,8 @@ TEST_F(PackageInflationRun, WholeArchiveDespiteTheHeaderSize) {
     const Case cases[] = {
         {L"size-zero", {}},
         {L"size-negative", {}},
+        {L"name-empty", {}},
+        {L"name-unusual", {}},
         // Size one MiB too large over an archive of exactly one MiB: the
         // read error comes after the last whole chunk was written.
         {L"exact-mib-larger", {{L"Error", L"Stream-Lesefehler"}}},
@@ -144,6 +147,53 @@ TEST_F(PackageInflationRun, WholeArchiveDespiteTheHeaderSize) {
         } else {
             EXPECT_EQ(tree, (std::map<std::wstring, std::string>{{L"Marvix.exe", tree.at(L"Marvix.exe")},
                                                                  {L"liesmich.txt", "Horalith.App\r\n"}}));
+        }
+    }
+}
+
+// The bar when the inflation ends: full, or short of it by no more than the
+// last 64 KiB piece of the package inflates to, since the event comes
+// before each piece. These packages are stored, so a piece inflates to at
+// most 64 KiB. A damaged checksum that comes alone in a last piece is still
+// found: "data error" after the whole archive was written, which then unpacks.
+TEST_F(PackageInflationRun, BarEndsTheInflationFullOrWithinOnePieceOfFull) {
+    struct Case {
+        const wchar_t* package;
+        std::vector<ExpectedBox> boxes;
+        bool unpacks;
+    };
+    const Case cases[] = {
+        {L"checksum-alone-damaged", {{L"Error", L"data error"}}, true},
+        {L"alone-size-smaller", {{L"sfxstub", kInvalidArchiveText}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.package));
+        const std::wstring target = stubFolder() + c.package;
+        ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+        ui::Process p = startExe(usePackage(c.package), L"\"" + target + L"\"");
+        ui::ProcessGuard guard(p);
+        const RunRecord run = watchRun(p);
+
+        EXPECT_EQ(run.exitCode, 0u);
+        ASSERT_TRUE(boxesMatch(run.boxes, c.boxes));
+        ASSERT_TRUE(run.barAtBox.front()) << "the bar did not answer";
+        const ui::BarState bar = *run.barAtBox.front();
+        EXPECT_EQ(bar.minimum, 0);
+        EXPECT_GT(bar.maximum, 2 * 65536 - 1024);  // the header's Size
+        EXPECT_LE(bar.position, bar.maximum);
+        EXPECT_GE(bar.position, bar.maximum - 65536);
+        EXPECT_EQ(run.reachedFinalStatus(), c.unpacks);
+        const auto tree = treeOf(target);
+        if (c.unpacks) {
+            // The checksum's piece was read after all Size bytes: the bar is full.
+            EXPECT_EQ(bar.position, bar.maximum);
+            EXPECT_FALSE(tree.count(L"sfxstub.zip"));
+            ASSERT_TRUE(tree.count(L"Marvix.exe"));
+            ASSERT_TRUE(tree.count(L"rauschen.bin"));
+            EXPECT_GT(tree.at(L"rauschen.bin").size(), 2u * 65536 - 1024);
+        } else {
+            ASSERT_TRUE(tree.count(L"sfxstub.zip"));
+            EXPECT_EQ(tree.at(L"sfxstub.zip").size(), static_cast<std::size_t>(bar.maximum));
         }
     }
 }

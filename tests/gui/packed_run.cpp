@@ -34,6 +34,13 @@ RunRecord watchRun(const ui::Process& p, const StatusHook& onStatus) {
             std::this_thread::sleep_for(100ms);
             if (!IsWindow(box->window)) continue;
             record.boxes.push_back(ui::readMessageBox(box->window));
+            // The box's loop serves the main window too, so the bar answers.
+            std::optional<ui::BarState> bar;
+            try {
+                bar = ui::progressBar(ui::child(main, kIdBar));
+            } catch (const ui::UiError&) {
+            }
+            record.barAtBox.push_back(bar);
             ui::dismissBox(p, box->window, IDOK, kBoxTimeout);
             continue;
         }

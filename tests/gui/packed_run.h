@@ -28,6 +28,7 @@ struct RunRecord {
     DWORD exitCode = 0;
     std::vector<std::wstring> statuses;  // as seen, repeats folded
     std::vector<ui::MessageBoxInfo> boxes;
+    std::vector<std::optional<ui::BarState>> barAtBox;  // the bar as each box found it
     std::optional<ui::BarState> finalBar;  // asked during the final pause
 
     bool reachedFinalStatus() const;
