@@ -100,6 +100,43 @@ TEST_F(StartUp, OfTwoSimultaneousStartsExactlyOneProceeds) {
     EXPECT_EQ(endRun(second), 0u);
 }
 
+// Only "/?" exactly and in first place is the help: anything else goes on
+// to the main window and the run.
+TEST_F(StartUp, OnlyTheExactHelpSwitchInFirstPlaceIsTheHelp) {
+    for (const wchar_t* arguments : {L"/silent /?", L"/x /?", L"/?x", L"/ ?", L"/H", L"/?/"}) {
+        SCOPED_TRACE(narrow(std::wstring(L"arguments: ") + arguments));
+        ui::Process p = start(arguments);
+        ui::ProcessGuard guard(p);
+        HWND shown = ui::waitForWindow(p, ui::WindowQuery{}, kFirstWindowTimeout);
+        EXPECT_EQ(ui::className(shown), kMainClass) << "the box says: " << narrow(ui::childText(shown, 0xFFFF));
+        EXPECT_EQ(endRun(p), 0u);
+    }
+}
+
+// An object of another type under the mutex's name: creating the mutex
+// yields no handle, and the start-up goes on as for a first instance.
+TEST_F(StartUp, MutexNameTakenByAnotherKindOfObjectDoesNotStopTheRun) {
+    struct Case {
+        const char* what;
+        HANDLE (*create)();
+    };
+    const Case cases[] = {
+        {"event", [] { return CreateEventW(nullptr, TRUE, FALSE, kMutexName); }},
+        {"semaphore", [] { return CreateSemaphoreW(nullptr, 1, 1, kMutexName); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Handle squatter(c.create());
+        ASSERT_TRUE(squatter) << "error " << GetLastError();
+        ASSERT_EQ(CreateMutexW(nullptr, FALSE, kMutexName), nullptr) << "the name is not taken";
+        ui::Process p = start();
+        ui::ProcessGuard guard(p);
+        HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
+        ui::waitForText(p, main, kRunCaption, 10s);
+        EXPECT_EQ(endRun(p), 0u);
+    }
+}
+
 TEST_F(StartUp, ClosingBeforeTheTimerEndsWithoutARun) {
     ui::Process p = start();
     ui::ProcessGuard guard(p);
