@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "system/system_folder.h"
+#include "system/wide_path.h"
+
 namespace sfx {
 namespace {
 
@@ -22,13 +25,10 @@ SystemLibrary::SystemLibrary(const wchar_t* fileName) {
     module_ = LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module_ == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
         // Systems without the search flags: name the system folder explicitly.
-        wchar_t folder[MAX_PATH + 1] = {};
-        const UINT length = GetSystemDirectoryW(folder, MAX_PATH + 1);
-        if (length > 0 && length <= MAX_PATH) {
-            std::wstring path(folder, length);
-            path += L'\\';
-            path += fileName;
-            module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        const std::u16string folder = SystemFolder();
+        if (!folder.empty()) {
+            const std::u16string path = folder + reinterpret_cast<const char16_t*>(fileName);
+            module_ = LoadLibraryExW(WidePath(path), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         }
     }
 }

@@ -48,6 +48,10 @@ TEST_F(ProductProgramsRun, OnlyAValidArchiveEndsThem) {
         {L"small", L"\"" + missingTarget + L"\"", false},       // no ZIP file
         {L"size-smaller", L"\"" + target + L"\"", false},       // an invalid one
     };
+    // Where a bare program name would be looked for first: the stub's
+    // folder, which is also its current folder.
+    const std::wstring planted = stubFolder() + L"taskkill.exe";
+    ui::plantStandIn(planted);
     ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(std::wstring(c.package) + L" " + c.arguments));
@@ -67,10 +71,11 @@ TEST_F(ProductProgramsRun, OnlyAValidArchiveEndsThem) {
                 EXPECT_TRUE(program->running());
             }
         }
-        if (c.valid) {
-            EXPECT_TRUE(innerSetup->process().waitForExit(kEndTimeout));
-        }
+        // Without a valid archive only the commands of the window's
+        // creation end anything, and they end the inner setup alone.
+        EXPECT_TRUE(innerSetup->process().waitForExit(kEndTimeout));
         EXPECT_TRUE(namesake->running());
+        EXPECT_FALSE(ui::standInRan(planted));
 
         others.clear();
         innerSetup.reset();

@@ -1,5 +1,7 @@
 #include "stub_fixture.h"
 
+#include "stand_in.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -107,6 +109,9 @@ void StubTest::SetUp() {
 }
 
 void StubTest::TearDown() {
+    // The task-ending commands a stub starts at its window's creation may
+    // outlive it; the next test's "marvix.exe" must not meet them.
+    ui::waitUntilNoneRuns(L"taskkill.exe", 60s);
     if (!folder_.empty()) removeTree(folder_);
     std::wstring root = defaultWorkingRoot();
     for (const auto& name : newWorkingFolders()) removeTree(root + name);

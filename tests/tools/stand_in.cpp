@@ -19,12 +19,21 @@ std::wstring standingProgram() {
 }
 
 Process copyAndStart(const std::wstring& path, const std::wstring& heldFile) {
-    if (!CopyFileW(standingProgram().c_str(), path.c_str(), FALSE))
-        throw UiError("cannot copy the standing program to " + narrow(path));
+    plantStandIn(path);
     return Process::start(path, heldFile.empty() ? std::wstring() : L"\"" + heldFile + L"\"");
 }
 
 }  // namespace
+
+void plantStandIn(const std::wstring& path) {
+    if (!CopyFileW(standingProgram().c_str(), path.c_str(), FALSE))
+        throw UiError("cannot copy the standing program to " + narrow(path));
+    DeleteFileW((path + L".ran").c_str());
+}
+
+bool standInRan(const std::wstring& path) {
+    return GetFileAttributesW((path + L".ran").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 StandIn::StandIn(const std::wstring& path, const std::wstring& heldFile)
     : process_(copyAndStart(path, heldFile)) {}

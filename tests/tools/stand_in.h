@@ -36,6 +36,12 @@ private:
     Process process_;
 };
 
+// A copy of the standing program at `path`, not started: a program planted
+// where the stub must not take one from.
+void plantStandIn(const std::wstring& path);
+// Whether the copy at `path` has been started at any time.
+bool standInRan(const std::wstring& path);
+
 // The image names of the running processes of this Wine prefix.
 std::vector<std::wstring> runningImageNames();
 

@@ -2,11 +2,21 @@
 // it, and gives up by itself after two minutes (exit code 3) so that a
 // failed test leaves nothing behind for long. With a file path as its
 // argument it holds that file open, shared with nobody, while it stays.
+// Whatever it is called, it first leaves "<its file name>.ran" beside
+// itself, so that a test can tell whether a copy planted somewhere ran.
 #include <windows.h>
 
 #include <shellapi.h>
 
+#include <string>
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    std::wstring self(32768, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    HANDLE trace = CreateFileW((self + L".ran").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (trace != INVALID_HANDLE_VALUE) CloseHandle(trace);
+
     int count = 0;
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
     HANDLE held = INVALID_HANDLE_VALUE;
