@@ -1,5 +1,6 @@
-// inspect and extract on good, damaged and signed installers; signing with
-// osslsigncode and a throwaway certificate made by openssl.
+// inspect and extract on good, damaged and signed installers (their
+// versions stamped at packing time); signing with osslsigncode and a
+// throwaway certificate made by openssl.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,8 +24,10 @@ protected:
 
     void SetUp() override {
         MakeTree(scratch.path() / "payload", {{"docs/a.txt", std::string(70000, 'a')}, {"empty/", ""}});
+        // A release's versions stamped in: signing must still work after that.
         const CommandResult r = Sfxpack("pack --quiet --stub " + Quote(StubFixture("stub-append.exe")) + " --dir " +
-                                        Quote(scratch.path() / "payload") + " -o " + Quote(installer));
+                                        Quote(scratch.path() / "payload") + " -o " + Quote(installer) +
+                                        " --file-version 27.1.3 --product-version 2027.1.0");
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
 
@@ -43,7 +46,9 @@ protected:
 TEST_F(Installer, InspectListsAndVerifiesEverything) {
     const CommandResult r = Sfxpack("inspect " + Quote(installer));
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    for (const char* expected : {"resource SFXREC: 268 bytes, language 1031", "Name \"horalith\"",
+    for (const char* expected : {"file version: 27.1.3.0 (FileVersion \"27.1.3.0\")",
+                                 "product version: 2027.1.0.0 (ProductVersion \"2027.1.0.0\")",
+                                 "resource SFXREC: 268 bytes, language 1031", "Name \"horalith\"",
                                  "zlib header: 78 DA", "inflated: 70402 bytes", "archive: 4 entries",
                                  "stored            0          0 00000000 0x10", "70000      70000 1229E204 0x20", "result: ok"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;

@@ -18,6 +18,7 @@
 #include "tools/sfxpack/progress_bar.h"
 #include "tools/sfxpack/temp_file.h"
 #include "tools/sfxpack/terminal.h"
+#include "tools/sfxpack/version_block.h"
 #include "tools/sfxpack/zip_check.h"
 
 namespace sfxpack {
@@ -68,6 +69,26 @@ private:
     std::int64_t shown_ = 0;
 };
 
+void printVersions(PePackageSource& source) {
+    const auto block = FindVersionBlock(source.tree(), source.file());
+    if (!block) {
+        std::printf("version: none\n");
+        return;
+    }
+    try {
+        const VersionBlock v = ReadVersionBlock(*block);
+        const auto quoted = [](const std::optional<std::string>& text) {
+            return text ? "\"" + *text + "\"" : std::string("none");
+        };
+        std::printf("file version: %s (FileVersion %s)\n", v.fileVersion.text().c_str(),
+                    quoted(v.fileVersionText).c_str());
+        std::printf("product version: %s (ProductVersion %s)\n", v.productVersion.text().c_str(),
+                    quoted(v.productVersionText).c_str());
+    } catch (const sfx::Error& e) {
+        std::printf("version: %s\n", e.what());
+    }
+}
+
 int fail(const std::string& why) {
     std::printf("result: the installer would fail: %s\n", why.c_str());
     return 1;
@@ -79,6 +100,7 @@ int RunInspect(const std::filesystem::path& path, bool quiet) {
     PePackageSource source(path);
     std::printf("file: %s (%llu bytes)\n", Utf8Of(path).c_str(),
                 static_cast<unsigned long long>(source.file().size()));
+    printVersions(source);
     if (const char* missing = sfx::MissingPackageMessage(source)) {
         for (const char16_t* n : {sfx::kHeaderResourceName, sfx::kDataResourceName}) {
             const ResourceLanguage* r = source.resource(n);

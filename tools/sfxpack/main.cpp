@@ -34,6 +34,7 @@ constexpr char kHelp[] =
     "usage:\n"
     "  sfxpack pack --stub STUB.exe (--dir FOLDER | --zip ARCHIVE.zip) -o OUT.exe\n"
     "               [--deflate-entries] [--name TEXT] [--jobs N] [--quiet]\n"
+    "               [--file-version A.B.C[.D]] [--product-version A.B.C[.D]]\n"
     "  sfxpack inspect [--quiet] INSTALLER.exe\n"
     "  sfxpack extract [--pause] (INSTALLER.exe | ARCHIVE.zip) FOLDER\n"
     "  sfxpack --help | --version\n"
@@ -45,8 +46,11 @@ constexpr char kHelp[] =
     "         the files, or all from SOURCE_DATE_EPOCH (UTC) when it is set, so the\n"
     "         same inputs give the same installer byte for byte. Sign after packing.\n"
     "         --jobs sets the compressing threads (default: one per core); the\n"
-    "         installer is the same for any number.\n"
-    "inspect  lists the header, resources and entries and verifies every checksum.\n"
+    "         installer is the same for any number. --file-version and\n"
+    "         --product-version stamp the stub's version block (parts 0 to 65535, a\n"
+    "         missing fourth part 0); the caption shows the file version.\n"
+    "inspect  lists the versions, header, resources and entries and judges the\n"
+    "         package with the installer's own code, every checksum verified.\n"
     "extract  unpacks an installer (or an archive, which is kept) with the stub's own\n"
     "         code; --pause keeps its 10 ms wait per entry.\n"
     "\n"
@@ -114,6 +118,16 @@ unsigned jobs(const std::optional<std::string>& text) {
     return static_cast<unsigned>(value);
 }
 
+std::optional<sfxpack::FourPartVersion> versionOption(Arguments& args, std::string_view name) {
+    const auto text = args.value(name);
+    if (!text) return std::nullopt;
+    const auto version = sfxpack::ParseFourPartVersion(*text);
+    if (!version)
+        throw UsageError{std::string(name) + " needs A.B.C or A.B.C.D, each part a number from 0 to 65535, not \"" +
+                         *text + "\""};
+    return version;
+}
+
 int pack(Arguments& args) {
     sfxpack::PackOptions o;
     o.deflateEntries = args.flag("--deflate-entries");
@@ -125,6 +139,8 @@ int pack(Arguments& args) {
     if (!out) out = args.value("--output");
     if (const auto name = args.value("--name")) o.name = *name;
     o.jobs = jobs(args.value("--jobs"));
+    o.fileVersion = versionOption(args, "--file-version");
+    o.productVersion = versionOption(args, "--product-version");
     args.operands(0);
     if (!stub || !out) throw UsageError{"pack needs --stub and -o"};
     if (dir.has_value() == zip.has_value()) throw UsageError{"pack needs either --dir or --zip"};

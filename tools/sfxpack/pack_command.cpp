@@ -140,6 +140,7 @@ void RunPack(const PackOptions& o) {
     const PeImage image = PeImage::read(*stub);
     PlanResourcePlacement(image);
     ResourceTree tree = ResourceTree::read(image, *stub);
+    StampVersions(tree, *stub, o.fileVersion, o.productVersion);
 
     const fs::path outFolder = fs::absolute(o.output).parent_path();
     if (!fs::is_directory(outFolder)) throw sfx::Error("the output folder " + Utf8Of(outFolder) + " does not exist");

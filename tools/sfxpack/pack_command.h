@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "tools/sfxpack/version_block.h"
+
 namespace sfxpack {
 
 struct PackOptions {
@@ -17,6 +19,9 @@ struct PackOptions {
     std::string name = "horalith";
     std::optional<std::int64_t> sourceDateEpoch;
     unsigned jobs = 1;  // compressing threads
+    // Stamped into the stub's version block; without them it stays as built.
+    std::optional<FourPartVersion> fileVersion;
+    std::optional<FourPartVersion> productVersion;
 };
 
 // Writes the installer or raises sfx::Error with the reason; never leaves

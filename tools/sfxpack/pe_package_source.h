@@ -23,6 +23,7 @@ public:
     const ResourceLanguage* resource(std::u16string_view name) const;
     std::uint64_t fileOffsetOf(const ResourceLanguage& r) const { return *r.data.fileOffset; }
     sfx::Stream& file() { return *file_; }
+    const ResourceTree& tree() const { return tree_; }
 
 private:
     std::unique_ptr<FileStream> file_;
