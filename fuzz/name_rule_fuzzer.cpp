@@ -1,0 +1,98 @@
+// Treats arbitrary bytes as an entry name. Whatever the packer's name rule
+// lets into a package must unpack with the installer's reader: written as
+// the packer writes it, extracted into a fresh folder on the real (POSIX)
+// file system, landing inside that folder under that name.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "package/errors.h"
+#include "package/memory_stream.h"
+#include "package/posix/posix_file_system.h"
+#include "package/text.h"
+#include "package/zip_reader.h"
+#include "package/zip_writer.h"
+#include "tools/sfxpack/entry_names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One folder per fuzzing process, gone when the process ends normally.
+class Sandbox {
+public:
+    Sandbox() {
+        std::string pattern = (fs::temp_directory_path() / "sfx-name-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        root_ = pattern;
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+    const fs::path& root() const { return root_; }
+
+private:
+    fs::path root_;
+};
+
+std::u16string windowsForm(const fs::path& path) {
+    std::u16string text = sfx::utf8ToUtf16(path.string());
+    for (auto& c : text) {
+        if (c == u'/') c = u'\\';
+    }
+    return text;
+}
+
+[[noreturn]] void fault(const std::string& name, const char* what) {
+    std::fprintf(stderr, "packed but not unpacked (%s): \"%s\"\n", what, name.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string name(reinterpret_cast<const char*>(data), size);
+    if (sfxpack::CheckEntryName(name)) return 0;
+
+    static const Sandbox sandbox;
+    const fs::path run = sandbox.root() / "run";
+    const fs::path archive = run / "in.zip";
+    const fs::path out = run / "out";
+    fs::remove_all(run);
+    fs::create_directories(out);
+    {
+        sfx::MemoryStream zip;
+        sfx::ZipWriter writer(zip);
+        if (name.back() == '/') {
+            writer.addFolder(name, {});
+        } else {
+            sfx::MemoryStream content(std::vector<std::uint8_t>{'x'});
+            writer.addFile(name, {}, content, sfx::ZipMethod::Stored);
+        }
+        writer.finish();
+        std::ofstream(archive, std::ios::binary)
+            .write(reinterpret_cast<const char*>(zip.bytes().data()), static_cast<std::streamsize>(zip.bytes().size()));
+    }
+    sfx::PosixFileSystem fileSystem;
+    sfx::ZipReader reader(fileSystem, {});
+    try {
+        reader.open(windowsForm(archive));
+        reader.extractEntry(0, windowsForm(out) + u"\\");
+    } catch (const sfx::Error& e) {
+        fault(name, e.what());
+    }
+    reader.close();
+    const fs::path landed = out / fs::path(name);
+    if (!fs::exists(landed)) fault(name, "nothing at its path");
+    if (fs::weakly_canonical(landed).string().rfind(fs::weakly_canonical(out).string(), 0) != 0)
+        fault(name, "outside the folder");
+    return 0;
+}
