@@ -1,5 +1,7 @@
 #include "tools/sfxpack/zip_check.h"
 
+#include <algorithm>
+
 #include "package/archive_extraction.h"
 #include "package/errors.h"
 #include "package/text.h"
@@ -12,19 +14,34 @@
 namespace sfxpack {
 namespace {
 
-// Where decoded entry data goes: nowhere, counted for the progress bar.
+// Where decoded entry data goes: nowhere. Progress is told in archive
+// bytes, each entry's decoded bytes scaled to its compressed size, so that
+// the bar's total is the archive's length.
 class DiscardStream final : public sfx::Stream {
 public:
     explicit DiscardStream(const std::function<void(std::uint64_t)>& progress) : progress_(progress) {}
+    void beginEntry(const sfx::ZipEntry& entry) {
+        entry_ = &entry;
+        decoded_ = reported_ = 0;
+    }
     std::size_t read(void*, std::size_t) override { return 0; }
     std::size_t write(const void*, std::size_t count) override {
-        if (progress_) progress_(count);
+        decoded_ += count;
+        if (progress_ && entry_ && entry_->size > 0) {
+            const auto share = static_cast<std::uint64_t>(static_cast<long double>(decoded_) *
+                                                          entry_->compressedSize / entry_->size);
+            if (share > reported_) progress_(share - reported_);
+            reported_ = std::max(reported_, share);
+        }
         return count;
     }
     std::int64_t seek(std::int64_t, sfx::SeekOrigin) override { return 0; }
 
 private:
     const std::function<void(std::uint64_t)>& progress_;
+    const sfx::ZipEntry* entry_ = nullptr;
+    std::uint64_t decoded_ = 0;
+    std::uint64_t reported_ = 0;
 };
 
 // The installer's message as far as its first line: the rest of its boxes
@@ -112,6 +129,7 @@ ZipCheckResult CheckZipArchive(sfx::FileSystem& fileSystem, const std::u16string
         names.push_back(c.name);
         try {
             // By name, as the installer asks for each entry.
+            sink.beginEntry(reader.entry(i));
             const sfx::ZipReader::Verified v = reader.verify(c.entry.name, sink);
             const std::string output = sfx::utf16ToUtf8(v.outputName);
             if (output != c.name) c.outputName = output;

@@ -36,7 +36,7 @@ struct ZipCheckResult {
 
 struct ZipCheckOptions {
     sfx::NameDecoder oemDecoder;                  // for names without the UTF-8 flag
-    std::function<void(std::uint64_t)> progress;  // entry bytes decoded
+    std::function<void(std::uint64_t)> progress;  // archive bytes judged
 };
 
 // `path` in the Windows form the package code takes.
