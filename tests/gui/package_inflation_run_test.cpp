@@ -198,6 +198,24 @@ TEST_F(PackageInflationRun, BarEndsTheInflationFullOrWithinOnePieceOfFull) {
     }
 }
 
+// The disk fills while the package is inflated: the write error with the
+// system's reason, then the archive check judges what is left, the ZIP file
+// cut back to the whole chunks written, of which none fit here.
+TEST_F(PackageInflationRun, FullDiskShowsTheWriteErrorThenTheArchiveCheck) {
+    std::string why;
+    const std::wstring target = folderOnTheSmallDrive(why);
+    if (target.empty()) GTEST_SKIP() << why;
+    ui::Process p = startExe(usePackage(L"many-blocks"), L"\"" + target + L"\"");
+    ui::ProcessGuard guard(p);
+    const RunRecord run = watchRun(p);
+
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(boxesMatch(run.boxes, {{L"Error", L"Stream-Schreibfehler: " + systemErrorText(ERROR_DISK_FULL)},
+                                       {L"sfxstub", kInvalidArchiveText}}));
+    EXPECT_FALSE(run.reachedFinalStatus());
+    EXPECT_EQ(treeOf(target), (std::map<std::wstring, std::string>{{L"sfxstub.zip", ""}}));
+}
+
 // A package whose stream the packer wrote in a dozen blocks on seven
 // threads unpacks to exactly its folder, and the bar stands full at the end.
 TEST_F(PackageInflationRun, PackageOfManyCompressionBlocksUnpacksExactly) {

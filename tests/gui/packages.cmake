@@ -13,3 +13,21 @@ if(TARGET gui_tests AND TARGET sfxstub)
   set_tests_properties(gui_tests PROPERTIES FIXTURES_REQUIRED gui_packages)
   target_compile_definitions(gui_tests PRIVATE SFX_GUI_PACKAGES_DIR="${SFX_GUI_PACKAGES_DIR}")
 endif()
+
+# The disk-full runs write to a drive of 1 MiB of its own, mounted before
+# gui_tests and removed after them, whether they passed or not.
+if(TARGET gui_tests)
+  set(SFX_SMALL_DRIVE_LETTER q:)
+  set(SFX_SMALL_DRIVE_MOUNT ${CMAKE_BINARY_DIR}/small-drive)
+  set(SFX_SMALL_DRIVE_NOTE ${CMAKE_BINARY_DIR}/small-drive.txt)
+  foreach(action mount unmount)
+    add_test(NAME small_drive_${action}
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/small-drive ${action} ${SFX_SMALL_DRIVE_LETTER}
+                     ${SFX_SMALL_DRIVE_MOUNT} ${SFX_SMALL_DRIVE_NOTE})
+  endforeach()
+  set_tests_properties(small_drive_mount PROPERTIES FIXTURES_SETUP small_drive)
+  set_tests_properties(small_drive_unmount PROPERTIES FIXTURES_CLEANUP small_drive)
+  set_property(TEST gui_tests APPEND PROPERTY FIXTURES_REQUIRED small_drive)
+  target_compile_definitions(gui_tests PRIVATE SFX_SMALL_DRIVE_LETTER="${SFX_SMALL_DRIVE_LETTER}"
+                                               SFX_SMALL_DRIVE_NOTE="${SFX_SMALL_DRIVE_NOTE}")
+endif()

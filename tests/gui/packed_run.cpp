@@ -1,5 +1,6 @@
 #include "packed_run.h"
 
+#include <cctype>
 #include <thread>
 
 namespace sfx::gui {
@@ -114,6 +115,63 @@ std::map<std::wstring, std::string> treeOf(const std::wstring& root) {
     std::map<std::wstring, std::string> tree;
     collect(root.empty() || root.back() == L'\\' ? root : root + L"\\", L"", tree);
     return tree;
+}
+
+namespace {
+
+std::wstring smallDrive(std::string& why) {
+#if defined(SFX_SMALL_DRIVE_LETTER) && defined(SFX_SMALL_DRIVE_NOTE)
+    std::string note;
+    try {
+        note = readBytes(buildPath(SFX_SMALL_DRIVE_NOTE));
+    } catch (const ui::UiError&) {
+        why = "no small drive: the ctest fixture small_drive mounts one";
+        return {};
+    }
+    while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) note.pop_back();
+    std::wstring drive;
+    for (const char* c = SFX_SMALL_DRIVE_LETTER; *c != '\0'; ++c) drive += static_cast<wchar_t>(std::toupper(*c));
+    drive += L"\\";
+    if (note != "mounted") {
+        why = note;
+        return {};
+    }
+    if (GetFileAttributesW(drive.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        why = "the small drive " + narrow(drive) + " is not there";
+        return {};
+    }
+    return drive;
+#else
+    why = "this build has no small drive";
+    return {};
+#endif
+}
+
+}  // namespace
+
+std::wstring systemErrorText(DWORD code) {
+    wchar_t text[512] = {};
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                  text, 512, nullptr);
+    while (length > 0 && (text[length - 1] <= L' ' || text[length - 1] == L'.')) --length;
+    return std::wstring(text, length);
+}
+
+std::wstring PackedStubTest::folderOnTheSmallDrive(std::string& why) {
+    const std::wstring drive = smallDrive(why);
+    if (drive.empty()) return {};
+    smallDriveFolder_ = drive + L"lauf";
+    removeTree(smallDriveFolder_);  // left by a test that was killed
+    if (!CreateDirectoryW(smallDriveFolder_.c_str(), nullptr)) {
+        why = "cannot make a folder on the small drive, error " + std::to_string(GetLastError());
+        smallDriveFolder_.clear();
+    }
+    return smallDriveFolder_;
+}
+
+void PackedStubTest::TearDown() {
+    if (!smallDriveFolder_.empty()) removeTree(smallDriveFolder_);
+    StubTest::TearDown();
 }
 
 std::wstring PackedStubTest::usePackage(const std::wstring& package, const std::wstring& exeName) {

@@ -52,6 +52,10 @@ void writeBytes(const std::wstring& path, const std::string& bytes);
 // "\"), each with its content; equal trees have equal maps.
 std::map<std::wstring, std::string> treeOf(const std::wstring& root);
 
+// The system's text for an error code as the stub shows it, without the
+// closing full stop.
+std::wstring systemErrorText(DWORD code);
+
 class PackedStubTest : public StubTest {
 protected:
     // Puts the packed stub `package` (a make-packages name without ".exe")
@@ -63,6 +67,16 @@ protected:
     // The one default working folder this test's runs created, with a
     // trailing backslash; fails the test when there is not exactly one.
     std::wstring onlyNewWorkingFolder();
+    // An empty folder on the drive of 1 MiB that the ctest fixture
+    // small_drive mounts for the disk-full runs, without a trailing
+    // backslash; it goes when the test ends. Empty when there is no such
+    // drive, and then `why` says why not.
+    std::wstring folderOnTheSmallDrive(std::string& why);
+
+    void TearDown() override;
+
+private:
+    std::wstring smallDriveFolder_;
 };
 
 }  // namespace sfx::gui
