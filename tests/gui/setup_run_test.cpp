@@ -165,6 +165,8 @@ TEST_F(SetupRun, DISABLED_HandOffReachesTheInnerSetupWithTheParameters) {
         {L"", false, "", false},
         {L"/silent", true, "/silent", false},
         {L"/Silent", false, "/Silent", false},
+        // "/?" is the help only in first place; later it is forwarded like the rest.
+        {L"/x /?", false, "/x /?", false},
         // Forwarded without the quotes that grouped the blank; no marker
         // though "/silent" follows.
         {L"\"" + target + L"\" /silent", false, narrow(target) + " /silent", true},
