@@ -51,7 +51,10 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
         const fs::directory_entry& item = *it;
         PayloadEntry entry;
         entry.source = item.path();
-        entry.name = utf8Of(fs::relative(item.path(), root));
+        // The iterator's paths start with `root` as given, so the name is a
+        // matter of text: fs::relative would resolve both paths on disk,
+        // which costs a dozen system calls per file before packing starts.
+        entry.name = utf8Of(item.path().lexically_relative(root));
         // Links are followed to files; a link to a folder could loop.
         const fs::file_status status = item.status(error);
         if (error) throw sfx::Error("cannot read " + Utf8Of(item.path()) + ": " + error.message());
