@@ -1,0 +1,75 @@
+#include "handoff/setup_script.h"
+
+#include <algorithm>
+
+#include "handoff/forwarded_parameters.h"
+#include "handoff/hand_off_errors.h"
+
+namespace sfx {
+
+namespace {
+
+// In a batch file "%%" is one "%": the only way to keep it from expanding,
+// since it acts inside double quotes as well.
+std::u16string batchText(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        out.push_back(c);
+        if (c == u'%') out.push_back(u'%');
+    }
+    return out;
+}
+
+bool isNetworkStyle(std::u16string_view folder) { return folder.size() >= 2 && folder[0] == u'\\' && folder[1] == u'\\'; }
+
+std::u16string programLineStart(std::u16string_view folder) {
+    return u"\"" + batchText(folder) + kInnerSetupName + u"\"";
+}
+
+}  // namespace
+
+bool WantsSilentMarker(const std::vector<std::u16string>& parameters) {
+    return !parameters.empty() && parameters.front() == kSilentSwitch;
+}
+
+std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath) {
+    if (std::count(scriptPath.begin(), scriptPath.end(), u'%') >= 2) return std::nullopt;
+    return u"/D /V:OFF /S /C \"\"" + std::u16string(scriptPath) + u"\"\"";
+}
+
+bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode) {
+    if (folder.empty() || !IsCarriableParameter(folder) || !encode(folder)) return false;
+    if (!ScriptStartParameters(std::u16string(folder) + kSetupScriptName)) return false;
+    return programLineStart(folder).size() + 1 <= kMaxCmdLineChars;
+}
+
+std::string SetupScriptBytes(std::u16string_view folder, const std::vector<std::u16string>& parameters,
+                             const CodePageEncoder& encode) {
+    for (const auto& parameter : parameters)
+        if (!IsCarriableParameter(parameter) || !encode(parameter)) throw ParameterRefusedError(parameter);
+    if (!FolderFitsHandOff(folder, encode)) throw FolderRefusedError(std::u16string(folder));
+
+    std::u16string line3 = programLineStart(folder) + u" ";
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0) line3.push_back(u' ');
+        line3 += batchText(QuotedParameter(parameters[i]));
+        if (line3.size() > kMaxCmdLineChars) throw ParameterRefusedError(parameters[i]);
+    }
+
+    std::vector<std::u16string> lines;
+    if (!isNetworkStyle(folder)) lines.push_back(std::u16string(1, folder.front()) + u":");
+    lines.push_back(u"CD \"" + batchText(folder) + u"\"");
+    lines.push_back(std::move(line3));
+    std::string bytes;
+    for (const auto& line : lines) {
+        const auto encoded = encode(line);
+        // Every piece passed on its own; a code page that still fails the whole is the folder's to answer for.
+        if (!encoded) throw FolderRefusedError(std::u16string(folder));
+        bytes += *encoded;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+}  // namespace sfx

@@ -1,0 +1,55 @@
+// The setup script: the batch file that changes to the working folder and
+// runs the inner setup with the stub's parameters, and the silent marker
+// beside it.
+//
+// cmd.exe reads a batch file in the console's code page, so the lines are
+// written in it, and only where every character comes back exactly: a
+// folder that does not, or that cmd.exe would read as something else,
+// is refused here, so the caller can try the folder's short name.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sfx {
+
+inline constexpr char16_t kSetupScriptName[] = u"zezuvovevov_setup.bat";
+inline constexpr char16_t kSilentMarkerName[] = u"silent.inf";
+inline constexpr char16_t kInnerSetupName[] = u"marvix.exe";
+inline constexpr char16_t kSilentSwitch[] = u"/silent";
+
+// cmd.exe's longest command line.
+inline constexpr std::size_t kMaxCmdLineChars = 8191;
+
+// Text in the console's code page; empty when any character of it has no
+// exact form there.
+using CodePageEncoder = std::function<std::optional<std::string>(std::u16string_view)>;
+
+// Only a first parameter that is exactly "/silent" asks for the marker.
+bool WantsSilentMarker(const std::vector<std::u16string>& parameters);
+
+// The parameters to `cmd.exe /D /V:OFF` that run the script at
+// `scriptPath` and nothing else: the /S form keeps the outer quotes, and
+// no argument follows the script. Empty when cmd.exe would expand part of
+// the path as a variable (two "%" or more), which no quoting prevents there.
+std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath);
+
+// Whether the working folder `folder` (absolute, with a trailing
+// backslash) can stand in the script and on cmd.exe's command line as it is.
+bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode);
+
+// The script's bytes, lines ending in CR LF, in the encoder's code page:
+//   1  the drive ("C:"), unless the folder begins with two backslashes
+//   2  CD "<folder>"
+//   3  "<folder>marvix.exe" <forwarded parameters>
+// "%" is doubled, so that cmd.exe reads it as itself. Raises
+// ParameterRefusedError for a parameter that cannot be carried or makes
+// line 3 too long for cmd.exe, FolderRefusedError when the folder does not
+// pass FolderFitsHandOff.
+std::string SetupScriptBytes(std::u16string_view folder, const std::vector<std::u16string>& parameters,
+                             const CodePageEncoder& encode);
+
+}  // namespace sfx

@@ -1,0 +1,192 @@
+// The setup script's bytes and the forwarded parameters: the plain cases
+// keep the long-standing form byte for byte; everything cmd.exe would act
+// on is quoted or doubled; what it cannot carry is refused.
+#include "handoff/setup_script.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/logic/command_line.h"
+#include "handoff/forwarded_parameters.h"
+#include "handoff/hand_off_errors.h"
+#include "package/cp437.h"
+#include "package/text.h"
+
+namespace sfx {
+namespace {
+
+using Params = std::vector<std::u16string>;
+
+// Code page 437 (the OEM code page of a default prefix), exact forms only.
+std::optional<std::string> encode437(std::u16string_view text) {
+    static const std::map<char16_t, char> table = [] {
+        std::map<char16_t, char> t;
+        for (int b = 0; b < 256; ++b) t[DecodeCp437(std::string(1, static_cast<char>(b)))[0]] = static_cast<char>(b);
+        return t;
+    }();
+    std::string out;
+    for (const char16_t c : text) {
+        const auto at = table.find(c);
+        if (at == table.end()) return std::nullopt;
+        out.push_back(at->second);
+    }
+    return out;
+}
+
+std::string script(std::u16string_view folder, const Params& parameters) {
+    return SetupScriptBytes(folder, parameters, encode437);
+}
+
+const std::u16string kGuidFolder = u"C:\\users\\root\\Temp\\__Horalith.App-Setup\\{6B29FC40-CA47-1067-B31D-00DD010662DA}\\";
+const std::string kGuidFolder8 = utf16ToUtf8(kGuidFolder);
+
+TEST(SetupScript, PlainCasesKeepTheLongStandingBytes) {
+    const struct {
+        std::u16string folder;
+        Params parameters;
+        std::string bytes;
+    } cases[] = {
+        {kGuidFolder, {},
+         "C:\r\nCD \"" + kGuidFolder8 + "\"\r\n\"" + kGuidFolder8 + "marvix.exe\" \r\n"},
+        {kGuidFolder, {u"/silent"},
+         "C:\r\nCD \"" + kGuidFolder8 + "\"\r\n\"" + kGuidFolder8 + "marvix.exe\" /silent\r\n"},
+        {u"D:\\Setup\\", {u"D:\\Setup", u"/x"},
+         "D:\r\nCD \"D:\\Setup\\\"\r\n\"D:\\Setup\\marvix.exe\" D:\\Setup /x\r\n"},
+        // A network-style folder has no drive to change to.
+        {u"\\\\server\\share\\Setup\\", {u"/SILENT"},
+         "CD \"\\\\server\\share\\Setup\\\"\r\n\"\\\\server\\share\\Setup\\marvix.exe\" /SILENT\r\n"},
+        // In the console's code page, not the ANSI one: "ü" is 0x81 in 437 (0xFC in 1252).
+        {u"C:\\B\u00fccher\\", {u"\u00fc"},
+         "C:\r\nCD \"C:\\B\x81" "cher\\\"\r\n\"C:\\B\x81" "cher\\marvix.exe\" \x81\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(script(c.folder, c.parameters), c.bytes) << utf16ToUtf8(c.folder);
+}
+
+// What cmd.exe would act on is quoted; "%" is doubled, inside quotes too.
+TEST(SetupScript, CharactersThatCmdActsOnAreQuotedOrDoubled) {
+    const struct {
+        std::u16string parameter;
+        std::string written;
+    } cases[] = {
+        {u"C:\\Ziel Ordner", "\"C:\\Ziel Ordner\""},
+        {u"D:\\My Setup\\", "\"D:\\My Setup\"\\"},
+        {u"D:\\My Setup\\\\", "\"D:\\My Setup\"\\\\"},
+        {u"a&echo x>m", "\"a&echo x>m\""},
+        {u"|x", "\"|x\""},
+        {u"<in", "\"<in\""},
+        {u"x^y", "\"x^y\""},
+        {u"(a)", "\"(a)\""},
+        {u"%PATH%", "%%PATH%%"},
+        {u"50% (a)", "\"50%% (a)\""},
+        {u"!PATH!", "!PATH!"},
+        {u"D:\\Setup\\", "D:\\Setup\\"},
+        {u"a,b;c=d", "a,b;c=d"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = script(u"C:\\S\\", {c.parameter, u"/x"});
+        EXPECT_EQ(bytes.substr(bytes.rfind("marvix.exe\" ") + 12), c.written + " /x\r\n") << utf16ToUtf8(c.parameter);
+    }
+
+    // The folder: in quotes in lines 2 and 3, its "%" doubled there.
+    EXPECT_EQ(script(u"C:\\A&B (x) 100%\\", {}),
+              "C:\r\nCD \"C:\\A&B (x) 100%%\\\"\r\n\"C:\\A&B (x) 100%%\\marvix.exe\" \r\n");
+}
+
+// How a C run-time program splits its command line (CommandLineToArgvW),
+// for the parameters after the program.
+Params runTimeSplit(std::u16string_view line) {
+    Params out;
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
+        if (i >= line.size()) return out;
+        std::u16string arg;
+        bool quoted = false;
+        while (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t'))) {
+            std::size_t slashes = 0;
+            while (i < line.size() && line[i] == u'\\') ++slashes, ++i;
+            if (i < line.size() && line[i] == u'"') {
+                arg.append(slashes / 2, u'\\');
+                if (slashes % 2) {
+                    arg.push_back(u'"');
+                } else {
+                    quoted = !quoted;
+                }
+                ++i;
+            } else {
+                arg.append(slashes, u'\\');
+                if (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t'))) arg.push_back(line[i++]);
+            }
+        }
+        out.push_back(arg);
+    }
+}
+
+// Both readings give every parameter back as it was.
+TEST(ForwardedParameters, BothCommandLineReadingsGiveThemBack) {
+    const Params sets[] = {
+        {u"/silent"},
+        {u"C:\\Ziel Ordner", u"/silent"},
+        {u"D:\\My Setup\\", u"x"},
+        {u"\\\\srv\\a b\\\\", u"\\", u"a\\b"},
+        {u" lead", u"trail ", u"a  b"},
+        {u"a&b|c<d>e^f(g)h", u"%PATH%", u"!x!"},
+        {u"\u20ac \u00fc \u4e2d"},
+    };
+    for (const auto& parameters : sets) {
+        std::u16string line;
+        for (const auto& p : parameters) line += (line.empty() ? u"" : u" ") + QuotedParameter(p);
+        SCOPED_TRACE(utf16ToUtf8(line));
+        EXPECT_EQ(CommandLineParameters(u"marvix.exe " + line), parameters);
+        EXPECT_EQ(runTimeSplit(line), parameters);
+    }
+}
+
+TEST(SetupScript, WhatCmdCannotCarryIsRefused) {
+    const auto refusal = [](std::u16string_view folder, const Params& parameters) -> std::string {
+        try {
+            script(folder, parameters);
+        } catch (const ParameterRefusedError& e) {
+            return std::string("parameter: ") + e.what();
+        } catch (const FolderRefusedError& e) {
+            return std::string("folder: ") + e.what();
+        }
+        return "written";
+    };
+    const std::string parameterText = "parameter: Der Aufrufparameter kann nicht an das Setup \xC3\xBC" "bergeben werden: ";
+    const std::string folderText = "folder: Der Arbeitsordner kann nicht an das Setup \xC3\xBC" "bergeben werden: ";
+    EXPECT_EQ(refusal(u"C:\\S\\", {u"/x", u"a\nb"}), parameterText + "a\nb");
+    EXPECT_EQ(refusal(u"C:\\S\\", {u"a\tb"}), parameterText + "a\tb");
+    EXPECT_EQ(refusal(u"C:\\S\\", {u"\u20ac"}), parameterText + "\xE2\x82\xAC") << "no exact form in 437";
+    EXPECT_EQ(refusal(u"C:\\\u20ac\\", {}), folderText + "C:\\\xE2\x82\xAC\\");
+    // Two "%" on cmd.exe's own command line would expand as a variable there.
+    EXPECT_EQ(refusal(u"C:\\%TEMP%\\", {}), folderText + "C:\\%TEMP%\\");
+    EXPECT_EQ(refusal(u"C:\\100%\\", {}), "written");
+    // Line 3 within cmd.exe's 8,191 characters; the parameter that crosses it is named.
+    const std::u16string folder = u"C:\\S\\";
+    const std::size_t fixed = std::u16string(u"\"C:\\S\\marvix.exe\" ").size() + 3;  // "/a "
+    const std::u16string fits(kMaxCmdLineChars - fixed, u'x');
+    EXPECT_EQ(refusal(folder, {u"/a", fits}), "written");
+    EXPECT_EQ(refusal(folder, {u"/a", fits + u"x"}), parameterText + utf16ToUtf8(fits + u"x"));
+    EXPECT_EQ(refusal(folder, {u"/a", fits, u"/b"}), parameterText + "/b");
+    // "%" counts as written: doubled.
+    EXPECT_EQ(refusal(folder, {u"/a", fits.substr(1) + u"%"}), parameterText + utf16ToUtf8(fits.substr(1) + u"%"));
+}
+
+TEST(SetupScript, MarkerOnlyForAFirstParameterThatIsExactlySilent) {
+    EXPECT_TRUE(WantsSilentMarker({u"/silent"}));
+    EXPECT_TRUE(WantsSilentMarker({u"/silent", u"x"}));
+    for (const Params& p : {Params{}, Params{u"/SILENT"}, Params{u"/Silent"}, Params{u"x", u"/silent"},
+                            Params{u"/silent "}})
+        EXPECT_FALSE(WantsSilentMarker(p));
+}
+
+TEST(SetupScript, CmdRunsTheScriptAloneWithTheOuterQuotesKept) {
+    EXPECT_EQ(ScriptStartParameters(u"C:\\A&B 100%\\zezuvovevov_setup.bat"),
+              u"/D /V:OFF /S /C \"\"C:\\A&B 100%\\zezuvovevov_setup.bat\"\"");
+    EXPECT_FALSE(ScriptStartParameters(u"C:\\%x%\\zezuvovevov_setup.bat"));
+}
+
+}  // namespace
+}  // namespace sfx
