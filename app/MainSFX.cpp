@@ -202,9 +202,10 @@ TFrmMain::~TFrmMain() {
     }
 }
 
-std::unique_ptr<TFrmMain> TFrmMain::Create(HINSTANCE instance) {
+std::unique_ptr<TFrmMain> TFrmMain::Create(HINSTANCE instance, std::vector<std::u16string> parameters) {
     Impl::registerClass(instance);
     std::unique_ptr<TFrmMain> form(new TFrmMain());
+    form->parameters_ = std::move(parameters);
     Impl& impl = *form->impl_;
     // Created at the primary monitor's origin, so that it takes that monitor's DPI; sized and
     // centred once the DPI is known.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "handoff/win32/Execfile.h"
 
@@ -27,7 +28,8 @@ inline constexpr wchar_t kMainWindowClass[] = L"TFrmMain";
 class TFrmMain {
 public:
     // Creates the window (FormCreate runs during creation) and starts Timer1.
-    static std::unique_ptr<TFrmMain> Create(HINSTANCE instance);
+    // `parameters` are the program's command-line parameters, read once at start-up.
+    static std::unique_ptr<TFrmMain> Create(HINSTANCE instance, std::vector<std::u16string> parameters);
     ~TFrmMain();
     TFrmMain(const TFrmMain&) = delete;
     TFrmMain& operator=(const TFrmMain&) = delete;
@@ -35,6 +37,7 @@ public:
     void Show();
 
     // Operations the setup run uses.
+    const std::vector<std::u16string>& CommandLineParameters() const { return parameters_; }
     void SetCaption(const std::u16string& text);
     void SetStatus(const std::u16string& text);  // Label1
     std::u16string EditPath() const;
@@ -66,6 +69,7 @@ private:
     TFrmMain();
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::vector<std::u16string> parameters_;
 };
 
 }  // namespace sfx

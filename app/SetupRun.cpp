@@ -8,12 +8,12 @@
 
 
 #include "app/MainSFX.h"
-#include "app/logic/command_line.h"
 #include "app/logic/working_folder.h"
 #include "app/process_end.h"
 #include "app/ui/application.h"
 #include "app/ui/message_dialogs.h"
 #include "app/version_info.h"
+#include "handoff/win32/setup_hand_off.h"
 #include "package/archive_extraction.h"
 #include "package/package_inflation.h"
 #include "package/product_images.h"
@@ -32,20 +32,9 @@ namespace sfx {
 
 namespace {
 
-std::vector<std::u16string> Parameters() {
-    return CommandLineParameters(reinterpret_cast<const char16_t*>(GetCommandLineW()));
-}
-
-std::u16string FirstParameter() {
-    const auto params = Parameters();
-    return params.empty() ? std::u16string() : params.front();
-}
-
 // Steps that come with later work; each is called where it belongs in the order.
 bool IsDeveloperMachine() { return false; }
 void ShowDeveloperNotice() {}
-void WriteSilentMarkerAndSetupScript() {}
-void LaunchSetupScript() {}
 
 // The window as the package steps see it.
 class RunHost final : public ExtractionHost {
@@ -110,7 +99,8 @@ void TFrmMain::DecompressProgress(std::int64_t inflatedBytes) {
 }
 
 void TFrmMain::ChooseWorkingFolder() {
-    const std::u16string first = FirstParameter();
+    const auto& parameters = CommandLineParameters();
+    const std::u16string first = parameters.empty() ? std::u16string() : parameters.front();
     if (IsTargetFolderParameter(first)) {
         // The caller's choice: used as given; nothing is created, tested or copied.
         SetEditPath(withTrailingBackslash(first));
@@ -154,10 +144,13 @@ void TFrmMain::ExtractAndStartSetup() {
     Application().ProcessMessages();
     Sleep(2000);
     Application().ProcessMessages();
-    // The silent marker and the setup script.
-    WriteSilentMarkerAndSetupScript();
+    // The silent marker and the setup script. Everything is checked before
+    // the first file is written, so that a refused parameter or folder
+    // leaves nothing of the hand-off behind.
+    const HandOff handOff = PrepareHandOff(EditPath(), CommandLineParameters());
+    WriteHandOffFiles(handOff);
     // The setup script starts.
-    LaunchSetupScript();
+    StartSetupScript(ExecFile1, handOff);
     // The window closes and the process ends.
     Close();
     EndProcess();

@@ -9,6 +9,7 @@
 #include "app/ui/message_dialogs.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sfx {
@@ -22,14 +23,14 @@ void StartUp(HINSTANCE instance) {
         ShowInformation(kAlreadyRunningText);
         return;
     }
-    const std::vector<std::u16string> parameters =
+    std::vector<std::u16string> parameters =
         CommandLineParameters(reinterpret_cast<const char16_t*>(GetCommandLineW()));
     if (!parameters.empty() && parameters.front() == kHelpSwitch) {
         ShowInformation(HelpText());
         return;
     }
 
-    const std::unique_ptr<TFrmMain> form = TFrmMain::Create(instance);
+    const std::unique_ptr<TFrmMain> form = TFrmMain::Create(instance, std::move(parameters));
     form->Show();
     application.Run();
 }

@@ -33,6 +33,11 @@ bool WantsSilentMarker(const std::vector<std::u16string>& parameters) {
     return !parameters.empty() && parameters.front() == kSilentSwitch;
 }
 
+void CheckParametersCarriable(const std::vector<std::u16string>& parameters, const CodePageEncoder& encode) {
+    for (const auto& parameter : parameters)
+        if (!IsCarriableParameter(parameter) || !encode(parameter)) throw ParameterRefusedError(parameter);
+}
+
 std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath) {
     if (std::count(scriptPath.begin(), scriptPath.end(), u'%') >= 2) return std::nullopt;
     return u"/D /V:OFF /S /C \"\"" + std::u16string(scriptPath) + u"\"\"";
@@ -46,8 +51,7 @@ bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode
 
 std::string SetupScriptBytes(std::u16string_view folder, const std::vector<std::u16string>& parameters,
                              const CodePageEncoder& encode) {
-    for (const auto& parameter : parameters)
-        if (!IsCarriableParameter(parameter) || !encode(parameter)) throw ParameterRefusedError(parameter);
+    CheckParametersCarriable(parameters, encode);
     if (!FolderFitsHandOff(folder, encode)) throw FolderRefusedError(std::u16string(folder));
 
     std::u16string line3 = programLineStart(folder) + u" ";

@@ -37,6 +37,10 @@ bool WantsSilentMarker(const std::vector<std::u16string>& parameters);
 // the path as a variable (two "%" or more), which no quoting prevents there.
 std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath);
 
+// Raises ParameterRefusedError for the first parameter with a control
+// character or without an exact form in the encoder's code page.
+void CheckParametersCarriable(const std::vector<std::u16string>& parameters, const CodePageEncoder& encode);
+
 // Whether the working folder `folder` (absolute, with a trailing
 // backslash) can stand in the script and on cmd.exe's command line as it is.
 bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode);
@@ -45,10 +49,10 @@ bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode
 //   1  the drive ("C:"), unless the folder begins with two backslashes
 //   2  CD "<folder>"
 //   3  "<folder>marvix.exe" <forwarded parameters>
-// "%" is doubled, so that cmd.exe reads it as itself. Raises
-// ParameterRefusedError for a parameter that cannot be carried or makes
-// line 3 too long for cmd.exe, FolderRefusedError when the folder does not
-// pass FolderFitsHandOff.
+// "%" is doubled, so that cmd.exe reads it as itself. Raises what
+// CheckParametersCarriable raises, ParameterRefusedError for the parameter
+// that makes line 3 too long for cmd.exe, and FolderRefusedError when the
+// folder does not pass FolderFitsHandOff.
 std::string SetupScriptBytes(std::u16string_view folder, const std::vector<std::u16string>& parameters,
                              const CodePageEncoder& encode);
 

@@ -9,7 +9,6 @@ namespace sfx {
 
 inline constexpr char16_t kSetupFolderName[] = u"__Horalith.App-Setup";
 inline constexpr char16_t kSideArchiveName[] = u"dodururuvurov-zezuvovevov_team.zip";
-inline constexpr char16_t kSilentSwitch[] = u"/silent";
 inline constexpr char16_t kHelpSwitch[] = u"/?";
 
 // A first parameter that is not empty and does not begin with "/" names the

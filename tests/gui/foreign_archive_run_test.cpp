@@ -39,7 +39,7 @@ TEST_F(ForeignArchiveRun, UnpacksWhatTheOtherToolPacked) {
         EXPECT_EQ(run.exitCode, 0u);
         EXPECT_TRUE(run.boxes.empty()) << describe(run.boxes);
         EXPECT_TRUE(run.reachedFinalStatus());
-        const Tree got = treeOf(target);
+        const Tree got = unpackedTreeOf(target);
         EXPECT_TRUE(got == c.expected) << [&] {
             std::string names;
             for (const auto& [name, bytes] : got) names += " " + narrow(name);

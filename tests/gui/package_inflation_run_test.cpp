@@ -134,7 +134,7 @@ TEST_F(PackageInflationRun, WholeArchiveDespiteTheHeader) {
         EXPECT_EQ(run.exitCode, 0u);
         EXPECT_TRUE(boxesMatch(run.boxes, c.boxes));
         EXPECT_TRUE(run.reachedFinalStatus());
-        const auto tree = treeOf(target);
+        const auto tree = unpackedTreeOf(target);
         EXPECT_FALSE(tree.count(L"sfxstub.zip"));
         ASSERT_TRUE(tree.count(L"Marvix.exe"));
         EXPECT_EQ(tree.at(L"Marvix.exe").rfind("MZinner setup\r\n", 0), 0u);
@@ -233,7 +233,7 @@ TEST_F(PackageInflationRun, PackageOfManyCompressionBlocksUnpacksExactly) {
     EXPECT_TRUE(run.reachedFinalStatus());
     // Entries: Marvix.exe, daten/, its two files, liesmich.txt.
     EXPECT_EQ(run.finalBar, (ui::BarState{0, 5, 5}));
-    EXPECT_TRUE(treeOf(target) == payload);
+    EXPECT_TRUE(unpackedTreeOf(target) == payload);
 }
 
 }  // namespace

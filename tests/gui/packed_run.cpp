@@ -174,6 +174,13 @@ void PackedStubTest::TearDown() {
     StubTest::TearDown();
 }
 
+std::map<std::wstring, std::string> unpackedTreeOf(const std::wstring& root) {
+    auto tree = treeOf(root);
+    tree.erase(L"zezuvovevov_setup.bat");
+    tree.erase(L"silent.inf");
+    return tree;
+}
+
 std::wstring PackedStubTest::usePackage(const std::wstring& package, const std::wstring& exeName) {
     const std::wstring source = packagesFolder() + package + L".exe";
     const std::wstring target = stubFolder() + exeName;

@@ -51,6 +51,9 @@ void writeBytes(const std::wstring& path, const std::string& bytes);
 // Relative paths of every file and folder below `root` (folders end with
 // "\"), each with its content; equal trees have equal maps.
 std::map<std::wstring, std::string> treeOf(const std::wstring& root);
+// treeOf without the setup script and the silent marker, which a finished
+// run leaves at the root next to what it unpacked.
+std::map<std::wstring, std::string> unpackedTreeOf(const std::wstring& root);
 
 // The system's text for an error code as the stub shows it, without the
 // closing full stop.

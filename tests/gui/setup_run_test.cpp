@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "inner_setup_record.h"
 #include "packed_run.h"
 #include "stub_fixture.h"
 
@@ -17,7 +18,6 @@ namespace {
 const std::vector<std::wstring> kStatusSequence = {
     kInitialStatus, L"marvix.exe", L"", L"liesmich.txt", L"", kFinalStatus};
 constexpr int kEntries = 4;
-const std::wstring kInnerSetupReport = L"inner-setup-ran.txt";
 
 // The run's status line as seen: the initial text first and the final one
 // last, nothing that is not in the sequence or out of its order, and the
@@ -64,26 +64,14 @@ DWORD fileSize(const std::wstring& path) {
     return data.nFileSizeLow;
 }
 
-// The inner setup runs after the stub has ended, started by the script.
-std::string waitForInnerSetup(const std::wstring& folder) {
-    for (int i = 0; i < 300; ++i) {
-        std::string report = readText(folder + kInnerSetupReport);
-        if (report.find("current folder") != std::string::npos) return report;
-        Sleep(100);
-    }
-    return {};
-}
-
 // What the inner setup got after its own quoted path.
-std::string forwardedParameters(const std::string& report) {
-    const std::string marker = "marvix.exe\"";
-    auto line = report.find("command line: ");
-    auto at = report.find(marker, line);
-    if (line == std::string::npos || at == std::string::npos) return "<no command line>";
-    std::string rest = report.substr(at + marker.size());
-    rest = rest.substr(0, rest.find("\r\n"));
-    auto first = rest.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : rest.substr(first);
+std::string forwardedParameters(const InnerSetupRecord& record) {
+    const std::wstring marker = L"marvix.exe\"";
+    const auto at = record.commandLine.find(marker);
+    if (at == std::wstring::npos) return "<no command line>";
+    const std::wstring rest = record.commandLine.substr(at + marker.size());
+    const auto first = rest.find_first_not_of(L' ');
+    return first == std::wstring::npos ? std::string() : narrow(rest.substr(first));
 }
 
 class SetupRun : public StubTest {
@@ -151,8 +139,7 @@ TEST_F(SetupRun, TargetFolderTakesThePackage) {
     EXPECT_FALSE(filesIn(folder).count(kSideArchive));
 }
 
-// Enable once the setup script and its launch are wired into the run.
-TEST_F(SetupRun, DISABLED_HandOffReachesTheInnerSetupWithTheParameters) {
+TEST_F(SetupRun, HandOffReachesTheInnerSetupWithTheParameters) {
     const std::wstring target = stubFolder() + L"Ziel Ordner";
     ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
     struct Case {
@@ -167,9 +154,9 @@ TEST_F(SetupRun, DISABLED_HandOffReachesTheInnerSetupWithTheParameters) {
         {L"/Silent", false, "/Silent", false},
         // "/?" is the help only in first place; later it is forwarded like the rest.
         {L"/x /?", false, "/x /?", false},
-        // Forwarded without the quotes that grouped the blank; no marker
+        // Forwarded in quotes again, since it holds a blank; no marker
         // though "/silent" follows.
-        {L"\"" + target + L"\" /silent", false, narrow(target) + " /silent", true},
+        {L"\"" + target + L"\" /silent", false, "\"" + narrow(target) + "\" /silent", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(L"arguments: " + c.arguments));
@@ -192,10 +179,10 @@ TEST_F(SetupRun, DISABLED_HandOffReachesTheInnerSetupWithTheParameters) {
         if (c.silentMarker) {
             EXPECT_EQ(fileSize(folder + L"silent.inf"), 0u);
         }
-        std::string report = waitForInnerSetup(folder);
-        ASSERT_FALSE(report.empty()) << "the inner setup did not run";
-        EXPECT_EQ(forwardedParameters(report), c.forwarded);
-        DeleteFileW((folder + kInnerSetupReport).c_str());
+        const InnerSetupRecord inner = waitForInnerSetup(folder);
+        ASSERT_TRUE(inner.present) << "the inner setup did not run";
+        EXPECT_EQ(forwardedParameters(inner), c.forwarded);
+        DeleteFileW((folder + L"marvix.record").c_str());
         DeleteFileW((folder + L"silent.inf").c_str());
     }
 }

@@ -1,0 +1,112 @@
+#include "handoff/win32/setup_hand_off.h"
+
+#include <windows.h>
+
+#include "handoff/hand_off_errors.h"
+#include "package/errors.h"
+#include "package/text.h"
+#include "system/system_error_text.h"
+#include "system/system_folder.h"
+#include "system/wide_path.h"
+#include "system/win32_file_system.h"
+
+namespace sfx {
+
+namespace {
+
+constexpr std::size_t kMaxFullPath = 259;
+
+bool isAbsolute(const std::u16string& folder) {
+    if (folder.size() >= 2 && folder[0] == u'\\' && folder[1] == u'\\') return true;
+    return folder.size() >= 3 && folder[1] == u':' && folder[2] == u'\\';
+}
+
+std::u16string fullPath(const std::u16string& folder) {
+    const DWORD needed = GetFullPathNameW(WidePath(folder), 0, nullptr, nullptr);
+    if (needed == 0) return folder;
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = GetFullPathNameW(WidePath(folder), needed, buffer.data(), nullptr);
+    if (length == 0 || length >= needed) return folder;
+    return withTrailingBackslash(FromWide(buffer.data(), length));
+}
+
+std::u16string shortPath(const std::u16string& folder) {
+    const DWORD needed = GetShortPathNameW(WidePath(folder), nullptr, 0);
+    if (needed == 0) return {};
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = GetShortPathNameW(WidePath(folder), buffer.data(), needed);
+    if (length == 0 || length >= needed) return {};
+    return withTrailingBackslash(FromWide(buffer.data(), length));
+}
+
+void writeFile(const std::u16string& path, const std::string& bytes) {
+    // Checked here: the system may accept longer paths than the ones the script's readers take.
+    if (path.size() > kMaxFullPath) throw FileCreateError(utf16ToUtf8(path), SystemErrorText(ERROR_FILENAME_EXCED_RANGE));
+    Win32FileSystem fs;
+    const auto file = fs.createFile(path);
+    if (!bytes.empty()) file->writeExact(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+CodePageEncoder ConsoleCodePageEncoder() {
+    const UINT codePage = GetOEMCP();
+    return [codePage](std::u16string_view text) -> std::optional<std::string> {
+        if (text.empty()) return std::string();
+        const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+        const int units = static_cast<int>(text.size());
+        // The UTF code pages take neither flag nor default character; the round trip below judges them too.
+        const bool utf = codePage == CP_UTF8 || codePage == CP_UTF7;
+        BOOL usedDefault = FALSE;
+        const DWORD flags = utf ? 0 : WC_NO_BEST_FIT_CHARS;
+        BOOL* defaulted = utf ? nullptr : &usedDefault;
+        const int bytes = WideCharToMultiByte(codePage, flags, wide, units, nullptr, 0, nullptr, defaulted);
+        if (bytes <= 0 || usedDefault) return std::nullopt;
+        std::string out(static_cast<std::size_t>(bytes), '\0');
+        WideCharToMultiByte(codePage, flags, wide, units, out.data(), bytes, nullptr, defaulted);
+        if (usedDefault) return std::nullopt;
+        const int back = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, out.data(), bytes, nullptr, 0);
+        if (back != units) return std::nullopt;
+        std::wstring again(static_cast<std::size_t>(back), L'\0');
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, out.data(), bytes, again.data(), back);
+        if (FromWide(again) != text) return std::nullopt;
+        return out;
+    };
+}
+
+HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<std::u16string>& parameters) {
+    const CodePageEncoder encode = ConsoleCodePageEncoder();
+    HandOff handOff;
+    handOff.folder = isAbsolute(workingFolder) ? workingFolder : fullPath(workingFolder);
+    handOff.scriptFolder = handOff.folder;
+    if (!FolderFitsHandOff(handOff.scriptFolder, encode)) {
+        const std::u16string shortForm = shortPath(handOff.folder);
+        if (shortForm.empty() || !FolderFitsHandOff(shortForm, encode)) {
+            // A refused parameter is named even where the folder fails too.
+            CheckParametersCarriable(parameters, encode);
+            throw FolderRefusedError(workingFolder);
+        }
+        handOff.scriptFolder = shortForm;
+    }
+    handOff.scriptBytes = SetupScriptBytes(handOff.scriptFolder, parameters, encode);
+    handOff.silentMarker = WantsSilentMarker(parameters);
+    return handOff;
+}
+
+void WriteHandOffFiles(const HandOff& handOff) {
+    if (handOff.silentMarker) writeFile(handOff.folder + kSilentMarkerName, {});
+    writeFile(handOff.folder + kSetupScriptName, handOff.scriptBytes);
+}
+
+void StartSetupScript(TExecFile& launcher, const HandOff& handOff) {
+    const auto parameters = ScriptStartParameters(handOff.scriptFolder + kSetupScriptName);
+    if (!parameters) return;  // PrepareHandOff let no such folder through
+    launcher.SetCommandLine(u"\"" + SystemFolder() + u"cmd.exe\"");
+    launcher.SetParameters(*parameters);
+    // The program is named by its full path: an association, which the user may set, has nothing to add.
+    launcher.SetAssociate(false);
+    launcher.SetWindowStyle(TWindowStyle::wsHide);
+    launcher.Execute();
+}
+
+}  // namespace sfx

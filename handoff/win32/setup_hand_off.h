@@ -1,0 +1,43 @@
+// The hand-off to the inner setup: the silent marker and the setup script
+// written into the working folder, and the script started in a hidden
+// console of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "handoff/setup_script.h"
+#include "handoff/win32/Execfile.h"
+
+namespace sfx {
+
+// Exact forms in the code page a new console starts with (the OEM one),
+// which is the one cmd.exe reads the script in.
+CodePageEncoder ConsoleCodePageEncoder();
+
+struct HandOff {
+    std::u16string folder;      // where the files go: absolute, long form
+    std::u16string scriptFolder;  // the folder as the script and cmd.exe see it: long or short form
+    bool silentMarker = false;
+    std::string scriptBytes;
+};
+
+// Works out everything before anything is written. A relative working
+// folder is made absolute from the current folder, so that the script
+// finds the inner setup after its CD; where the folder has no exact form
+// in the console's code page, or would expand on cmd.exe's command line,
+// its short name stands in. Raises ParameterRefusedError or
+// FolderRefusedError (with `workingFolder` as given).
+HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<std::u16string>& parameters);
+
+// The marker (when asked for) and the script, each created or replaced.
+// Raises FileCreateError or StreamWriteError with the system's text; a
+// full path longer than 259 characters is refused the same way.
+void WriteHandOffFiles(const HandOff& handOff);
+
+// The system's cmd.exe by its full path, without AutoRun or delayed
+// expansion, runs the script and nothing else, hidden and without waiting.
+// Whether it started is not looked at.
+void StartSetupScript(TExecFile& launcher, const HandOff& handOff);
+
+}  // namespace sfx

@@ -1,0 +1,270 @@
+// The hand-off, end to end: a stub carrying the GUI tests' package (whose
+// inner setup writes down how it was started) runs to its end, and the
+// inner setup is found running in the working folder with exactly the
+// stub's parameters; what cmd.exe cannot carry is refused with a box.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "inner_setup_record.h"
+#include "packed_run.h"
+#include "stub_fixture.h"
+
+namespace sfx::gui {
+namespace {
+
+const std::wstring kScript = L"zezuvovevov_setup.bat";
+const std::wstring kMarker = L"silent.inf";
+const std::wstring kParameterRefused = L"Der Aufrufparameter kann nicht an das Setup übergeben werden: ";
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool sameFolder(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(longForm(a).c_str(), -1, longForm(b).c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+std::string oem(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_OEMCP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_OEMCP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+class HandOffRun : public StubTest {
+protected:
+    void SetUp() override {
+        StubTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        embedPackage();
+    }
+
+    std::wstring makeFolder(const std::wstring& name) {
+        const std::wstring folder = stubFolder() + name;
+        EXPECT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << narrow(folder);
+        return folder + L"\\";
+    }
+
+    // A whole run that ends by itself; returns the one new default working
+    // folder, or `target` when given.
+    std::wstring run(const std::wstring& arguments, const std::wstring& target = {}) {
+        const auto before = newWorkingFolders();
+        ui::Process p = start(arguments);
+        ui::ProcessGuard guard(p);
+        const RunRecord record = watchRun(p);
+        EXPECT_EQ(record.exitCode, 0u);
+        EXPECT_TRUE(record.boxes.empty()) << describe(record.boxes);
+        EXPECT_TRUE(record.reachedFinalStatus());
+        if (!target.empty()) return target;
+        std::vector<std::wstring> created;
+        for (const auto& name : newWorkingFolders())
+            if (!before.count(name)) created.push_back(name);
+        EXPECT_EQ(created.size(), 1u);
+        return created.empty() ? std::wstring() : defaultWorkingRoot() + created.front() + L"\\";
+    }
+
+    // A run that ends in the standard error box: the window then idles
+    // until it is closed, and the process ends with exit code 0.
+    ui::MessageBoxInfo refusedRun(const std::wstring& arguments) {
+        ui::Process p = start(arguments);
+        ui::ProcessGuard guard(p);
+        HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
+        ui::MessageBoxInfo box = ui::waitForMessageBox(p, kRunTimeout);
+        ui::dismissBox(p, box.window, IDOK, kBoxTimeout);
+        EXPECT_FALSE(p.waitForExit(2500ms).has_value()) << "the process ended after the error box";
+        EXPECT_EQ(ui::childText(main, kIdStatus), kFinalStatus);
+        ui::closeWindow(main);
+        EXPECT_EQ(p.exitCode(kExitTimeout), 0u);
+        return box;
+    }
+};
+
+TEST_F(HandOffRun, InnerSetupGetsExactlyTheParametersInTheWorkingFolder) {
+    const std::wstring target = makeFolder(L"Ziel Ordner");
+    const std::wstring plain = makeFolder(L"Ziel");
+    const std::wstring targetNoSlash = target.substr(0, target.size() - 1);
+    const std::wstring plainNoSlash = plain.substr(0, plain.size() - 1);
+    struct Case {
+        std::wstring arguments;
+        std::wstring target;  // empty: a new default working folder
+        std::vector<std::wstring> received;
+        bool marker;
+        std::wstring line3Tail;  // what the script's last line ends with, before CR LF
+    };
+    const Case cases[] = {
+        {L"", {}, {}, false, L"marvix.exe\" "},
+        {L"/silent", {}, {L"/silent"}, true, L"marvix.exe\" /silent"},
+        {L"/SILENT", {}, {L"/SILENT"}, false, L"marvix.exe\" /SILENT"},
+        {L"/Silent x", {}, {L"/Silent", L"x"}, false, L"marvix.exe\" /Silent x"},
+        {L"\"" + plainNoSlash + L"\" /silent", plain, {plainNoSlash, L"/silent"}, false,
+         L"marvix.exe\" " + plainNoSlash + L" /silent"},
+        {L"\"" + targetNoSlash + L"\" /silent", target, {targetNoSlash, L"/silent"}, false,
+         L"marvix.exe\" \"" + targetNoSlash + L"\" /silent"},
+        // Given in quotes with its trailing backslash: the backslash goes after the closing quote.
+        {L"\"" + target + L"\" /x", target, {target, L"/x"}, false,
+         L"marvix.exe\" \"" + targetNoSlash + L"\"\\ /x"},
+        // Relative to the stub's current folder (its own folder here).
+        {L"Ziel /x", plain, {L"Ziel", L"/x"}, false, L"marvix.exe\" Ziel /x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(L"arguments: " + c.arguments));
+        const std::wstring folder = run(c.arguments, c.target);
+        ASSERT_FALSE(folder.empty());
+        const InnerSetupRecord inner = waitForInnerSetup(folder);
+        ASSERT_TRUE(inner.present) << "the inner setup did not run";
+        EXPECT_EQ(inner.arguments, c.received);
+        EXPECT_TRUE(sameFolder(inner.workingFolder, folder)) << narrow(inner.workingFolder);
+        EXPECT_EQ(exists(folder + kMarker), c.marker);
+        if (c.marker) {
+            EXPECT_EQ(readBytes(folder + kMarker), "");
+        }
+
+        const std::string script = readBytes(folder + kScript);
+        const std::string absolute = oem(folder);
+        EXPECT_EQ(script.substr(0, script.find("marvix.exe")),
+                  absolute.substr(0, 1) + ":\r\nCD \"" + absolute + "\"\r\n\"" + absolute);
+        const std::string tail = oem(c.line3Tail) + "\r\n";
+        EXPECT_EQ(script.substr(script.size() - std::min(script.size(), tail.size())), tail);
+        DeleteFileW((folder + L"marvix.record").c_str());
+        DeleteFileW((folder + kMarker).c_str());
+    }
+}
+
+// Everything cmd.exe would act on arrives as text: nothing runs, nothing is
+// redirected, nothing expands. Each parameter that could start a command
+// or redirect would leave a file of the test's behind.
+TEST_F(HandOffRun, CharactersThatCmdActsOnArriveAsText) {
+    const std::wstring m = stubFolder() + L"angriff-";
+    const std::vector<std::wstring> parameters = {
+        L"/x",
+        L"a&echo 1>" + m + L"und.txt",
+        L"b|echo 1>" + m + L"pipe.txt",
+        L">" + m + L"gross.txt",
+        L"<" + m + L"fehlt.txt",
+        L"c^&echo 1>" + m + L"dach.txt",
+        L")&echo 1>" + m + L"klammer.txt",
+        L"(d)",
+        L"%PATH%",
+        L"!PATH!",
+        L"e^f",
+        L"50%",
+        L"g h",
+    };
+    std::wstring arguments;
+    for (const auto& p : parameters) arguments += (arguments.empty() ? L"" : L" ") + (L"\"" + p + L"\"");
+    const std::wstring folder = run(arguments);
+    ASSERT_FALSE(folder.empty());
+    const InnerSetupRecord inner = waitForInnerSetup(folder);
+    ASSERT_TRUE(inner.present) << "the inner setup did not run";
+    EXPECT_EQ(inner.arguments, parameters);
+    for (const wchar_t* name : {L"und.txt", L"pipe.txt", L"gross.txt", L"dach.txt", L"klammer.txt"})
+        EXPECT_FALSE(exists(m + name)) << narrow(name);
+}
+
+// Only the temporary folder carries the character, so the working folder
+// is the only text that needs it: the script reaches the inner setup
+// through the folder's long name where the console's code page has the
+// character, through its short name where it has not.
+TEST_F(HandOffRun, TemporaryFolderWithCharactersOutsideTheAnsiOrOemCodePage) {
+    // The stub inherits the test's environment; both names are put back as they were.
+    struct Variable {
+        const wchar_t* name;
+        std::optional<std::wstring> value;
+    };
+    std::vector<Variable> saved;
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+        wchar_t value[32768];
+        const DWORD n = GetEnvironmentVariableW(name, value, 32768);
+        saved.push_back({name, n > 0 && n < 32768 ? std::optional<std::wstring>(value) : std::nullopt});
+    }
+    const auto restore = [&saved] {
+        for (const auto& v : saved) SetEnvironmentVariableW(v.name, v.value ? v.value->c_str() : nullptr);
+    };
+    const std::pair<std::wstring, bool> cases[] = {{L"Bücher", false}, {L"Preis €", true}, {L"資料", true}};
+    for (const auto& [name, viaShortName] : cases) {
+        SCOPED_TRACE(narrow(name));
+        const std::wstring temp = makeFolder(name);
+        SetEnvironmentVariableW(L"TMP", temp.c_str());
+        SetEnvironmentVariableW(L"TEMP", temp.c_str());
+        ui::Process p = start(L"/x");
+        ui::ProcessGuard guard(p);
+        const RunRecord record = watchRun(p);
+        restore();
+        EXPECT_EQ(record.exitCode, 0u);
+        EXPECT_TRUE(record.boxes.empty()) << describe(record.boxes);
+
+        const auto created = filesIn(temp + L"__Horalith.App-Setup");
+        ASSERT_EQ(created.size(), 1u);
+        const std::wstring folder = temp + L"__Horalith.App-Setup\\" + *created.begin() + L"\\";
+        const InnerSetupRecord inner = waitForInnerSetup(folder);
+        ASSERT_TRUE(inner.present) << "the inner setup did not run: " << readBytes(folder + kScript);
+        EXPECT_EQ(inner.arguments, std::vector<std::wstring>{L"/x"});
+        EXPECT_TRUE(sameFolder(inner.workingFolder, folder)) << narrow(inner.workingFolder);
+        const std::string script = readBytes(folder + kScript);
+        EXPECT_EQ(script.find(oem(name)) == std::string::npos, viaShortName) << script;
+    }
+}
+
+// The target folder is a parameter too, and a parameter has no short name.
+// Neither is a line break carried. Nothing of the hand-off is written then.
+TEST_F(HandOffRun, ParametersThatCmdCannotCarryAreRefused) {
+    const std::wstring euro = makeFolder(L"Ziel €");
+    const std::wstring euroNoSlash = euro.substr(0, euro.size() - 1);
+    const struct {
+        std::wstring arguments;
+        std::wstring parameter;
+        std::wstring folder;
+    } cases[] = {
+        {L"\"" + euroNoSlash + L"\" /x", euroNoSlash, euro},
+        {L"\"" + stubFolder() + L"Ziel\" \"a\nb\"", L"a\nb", {}},
+    };
+    makeFolder(L"Ziel");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.arguments));
+        const std::wstring folder = c.folder.empty() ? stubFolder() + L"Ziel\\" : c.folder;
+        const ui::MessageBoxInfo box = refusedRun(c.arguments);
+        EXPECT_EQ(box.title, L"sfxstub");
+        EXPECT_EQ(box.text, kParameterRefused + c.parameter);
+        EXPECT_FALSE(exists(folder + kScript));
+        EXPECT_TRUE(exists(folder + L"marvix.exe")) << "the package was unpacked before";
+        EXPECT_FALSE(innerSetupRecorded(folder));
+    }
+}
+
+// A script that cannot be written: the standard error box, nothing started.
+TEST_F(HandOffRun, UnwritableScriptEndsInTheStandardErrorBox) {
+    const std::wstring blocked = makeFolder(L"Ziel");
+    writeBytes(blocked + kScript, "alt");
+    ASSERT_TRUE(SetFileAttributesW((blocked + kScript).c_str(), FILE_ATTRIBUTE_READONLY));
+    // Room for the package's names, none for the script's: 259 characters at most.
+    std::wstring deep = stubFolder();
+    while (deep.size() + 12 < 240) deep += L"tiefer-ordner\\", CreateDirectoryW(deep.c_str(), nullptr);
+    deep += std::wstring(240 - deep.size() - 1, L'x') + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    ASSERT_EQ(deep.size(), 240u);
+
+    for (const std::wstring& folder : {blocked, deep}) {
+        SCOPED_TRACE(narrow(folder));
+        const ui::MessageBoxInfo box = refusedRun(L"\"" + folder.substr(0, folder.size() - 1) + L"\"");
+        EXPECT_EQ(box.title, L"sfxstub");
+        const std::wstring prefix = L"Datei \"" + folder + kScript + L"\" kann nicht erstellt werden. ";
+        EXPECT_EQ(box.text.substr(0, prefix.size()), prefix) << narrow(box.text);
+        EXPECT_TRUE(exists(folder + L"daten\\liesmich.txt"));
+        EXPECT_FALSE(innerSetupRecorded(folder));
+    }
+    EXPECT_EQ(readBytes(blocked + kScript), "alt");
+}
+
+// An earlier run's script is replaced; a marker is left alone without "/silent".
+TEST_F(HandOffRun, ExistingScriptReplacedExistingMarkerLeftAlone) {
+    const std::wstring folder = makeFolder(L"Ziel");
+    writeBytes(folder + kScript, "alt\r\n");
+    writeBytes(folder + kMarker, "alt");
+    run(L"\"" + folder.substr(0, folder.size() - 1) + L"\"", folder);
+    EXPECT_TRUE(waitForInnerSetup(folder).present);
+    EXPECT_EQ(readBytes(folder + kMarker), "alt");
+    EXPECT_EQ(readBytes(folder + kScript).rfind("C:\r\nCD \"", 0), 0u);
+}
+
+}  // namespace
+}  // namespace sfx::gui
