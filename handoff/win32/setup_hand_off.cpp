@@ -100,8 +100,10 @@ void WriteHandOffFiles(const HandOff& handOff) {
 
 void StartSetupScript(TExecFile& launcher, const HandOff& handOff) {
     const auto parameters = ScriptStartParameters(handOff.scriptFolder + kSetupScriptName);
-    if (!parameters) return;  // PrepareHandOff let no such folder through
-    launcher.SetCommandLine(u"\"" + SystemFolder() + u"cmd.exe\"");
+    const std::u16string system = SystemFolder();
+    // Never a cmd.exe found by the search path, and no folder that PrepareHandOff let not through.
+    if (!parameters || system.empty()) return;
+    launcher.SetCommandLine(u"\"" + system + u"cmd.exe\"");
     launcher.SetParameters(*parameters);
     // The program is named by its full path: an association, which the user may set, has nothing to add.
     launcher.SetAssociate(false);
