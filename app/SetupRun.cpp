@@ -19,6 +19,7 @@
 #include "package/product_images.h"
 #include "package/text.h"
 #include "system/copy_file.h"
+#include "system/developer_machine.h"
 #include "system/guid_text.h"
 #include "system/module_path.h"
 #include "system/oem_name_decoder.h"
@@ -31,10 +32,6 @@
 namespace sfx {
 
 namespace {
-
-// Steps that come with later work; each is called where it belongs in the order.
-bool IsDeveloperMachine() { return false; }
-void ShowDeveloperNotice() {}
 
 // The window as the package steps see it.
 class RunHost final : public ExtractionHost {
@@ -57,6 +54,11 @@ public:
 private:
     TFrmMain& form_;
 };
+
+std::u16string DeveloperNotice() {
+    return std::u16string(u"Auf Kestrins Rechner wird statt der in der Ressource anhängenden ZIP-Datei die Datei ") +
+           kLocalArchivePath + u" verwendet.";
+}
 
 // Only once the archive is known to be there and valid: a broken download
 // leaves the user's programs running.
@@ -127,9 +129,10 @@ void TFrmMain::ExtractAndStartSetup() {
     Win32FileSystem fs;
     std::u16string zipPath;
 
-    // A developer machine gets a notice instead of the inflation.
+    // A developer machine takes its local archive instead of the package.
     if (IsDeveloperMachine()) {
-        ShowDeveloperNotice();
+        ShowMessage(DeveloperNotice());
+        zipPath = kLocalArchivePath;
     } else {
         InflateEmbeddedPackage(*this, host, fs, zipPath);
     }

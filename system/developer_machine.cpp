@@ -1,0 +1,32 @@
+#include "system/developer_machine.h"
+
+#include <windows.h>
+
+#include "package/errors.h"
+#include "system/registry_text.h"
+
+namespace sfx {
+namespace {
+
+using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+
+}  // namespace
+
+bool IsWow64() {
+    // Looked up: systems from before WOW64 lack it, and would refuse to start a stub that imports it.
+    const auto isWow64Process = reinterpret_cast<IsWow64ProcessFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "IsWow64Process")));
+    if (isWow64Process == nullptr) return false;
+    BOOL wow64 = FALSE;
+    if (!isWow64Process(GetCurrentProcess(), &wow64)) throw Error("IsWow64: bad process handle");
+    return wow64 != FALSE;
+}
+
+std::uint32_t GetWow64KeyAccess() { return IsWow64() ? KEY_WOW64_64KEY : 0; }
+
+bool IsDeveloperMachine() {
+    return ReadRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrinOlvanter", u"Kestrin",
+                            KEY_READ | GetWow64KeyAccess()) == u"1";
+}
+
+}  // namespace sfx
