@@ -25,17 +25,6 @@ constexpr ui::BarState kInitialBar{0, 100, 0};
 
 std::string fixture(const std::wstring& relative) { return readBytes(packagesFolder() + relative); }
 
-// Waits until no one else can open the file.
-bool heldByAnother(const std::wstring& path) {
-    for (int i = 0; i < 400; ++i) {
-        ui::Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file && GetLastError() == ERROR_SHARING_VIOLATION) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
-
 class DeveloperRun : public PackedStubTest {
 protected:
     void SetUp() override {
@@ -143,7 +132,7 @@ TEST_F(DeveloperRun, ErrorsLeaveTheRunAndTheArchiveStays) {
         LocalArchive local(archive);
         const auto program = startProductProgram();
         StandIn holder(stubFolder() + L"Halter.exe", ui::kLocalArchive);
-        ASSERT_TRUE(heldByAnother(ui::kLocalArchive));
+        ASSERT_TRUE(holder.holdsItsFile(20s));
         ui::Process p = start();
         ui::ProcessGuard guard(p);
 

@@ -29,6 +29,7 @@ void plantStandIn(const std::wstring& path) {
     if (!CopyFileW(standingProgram().c_str(), path.c_str(), FALSE))
         throw UiError("cannot copy the standing program to " + narrow(path));
     DeleteFileW((path + L".ran").c_str());
+    DeleteFileW((path + L".holding").c_str());
 }
 
 bool standInRan(const std::wstring& path) {
@@ -36,7 +37,16 @@ bool standInRan(const std::wstring& path) {
 }
 
 StandIn::StandIn(const std::wstring& path, const std::wstring& heldFile)
-    : process_(copyAndStart(path, heldFile)) {}
+    : path_(path), process_(copyAndStart(path, heldFile)) {}
+
+bool StandIn::holdsItsFile(milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (GetFileAttributesW((path_ + L".holding").c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (!process_.running() || std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
+}
 
 StandIn::~StandIn() { process_.terminate(); }
 

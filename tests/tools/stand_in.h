@@ -29,10 +29,13 @@ public:
 
     const Process& process() const { return process_; }
     bool running() const { return process_.running(); }
+    // True once it holds the file it was given, within `timeout`.
+    bool holdsItsFile(milliseconds timeout) const;
     // True when it has ended with kEndedByRequest within `timeout`.
     bool endedByRequest(milliseconds timeout) const;
 
 private:
+    std::wstring path_;
     Process process_;
 };
 
