@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handoff/win32/Execfile.h"
+#include "system/protected_folder.h"
 
 namespace sfx {
 
@@ -64,6 +65,10 @@ public:
     // Wait off and every other property at its initial value.
     TExecFile ExecFile1;
     TExecFile ExecFile2;
+
+    // The default working folder and its parent, held from their creation
+    // until the setup script has started.
+    HeldWorkingFolder WorkingFolder;
 
 private:
     TFrmMain();

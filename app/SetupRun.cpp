@@ -113,13 +113,11 @@ void TFrmMain::ChooseWorkingFolder() {
     const auto guid = NewGuidText();
     if (!guid) return;  // the temporary folder itself; nothing created, nothing copied
     SetEditPath(DefaultWorkingFolder(temp, *guid));
-    // Both levels are ours and closed to unelevated programs: through a
-    // plain parent such a program could rename the run's folder away and
-    // put its own in its place before the script starts. A parent that is
-    // already there is left as it is. Whether all this worked shows later:
-    // the ZIP file cannot be created then.
-    CreateProtectedFolder(withTrailingBackslash(temp) + kSetupFolderName + u"\\");
-    CreateProtectedFolder(EditPath());
+    // Both levels are ours, closed to unelevated programs and held until
+    // the script has started: otherwise such a program could rename the
+    // run's folder away and put its own in its place. Whether this worked
+    // shows later: the ZIP file cannot be created then.
+    WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, EditPath());
     const std::u16string sideArchive = withTrailingBackslash(ModuleFolder()) + kSideArchiveName;
     if (Win32FileSystem().fileExists(sideArchive)) CopyFileReplacing(sideArchive, EditPath() + kSideArchiveName);
 }
@@ -154,6 +152,7 @@ void TFrmMain::ExtractAndStartSetup() {
     WriteHandOffFiles(handOff);
     // The setup script starts.
     StartSetupScript(ExecFile1, handOff);
+    WorkingFolder.release();
     // The window closes and the process ends.
     Close();
     EndProcess();

@@ -1,9 +1,12 @@
 // The run's own working folder. The stub runs elevated, but the user's
 // temporary folder is writable by every unelevated program of that user;
 // such a program must not be able to change the setup script or the inner
-// setup between extraction and launch. So the last level is created with an
-// access list of its own (not inherited from the temporary folder) that
-// lets only administrators and the system in.
+// setup between extraction and launch, nor swap the folder for its own.
+// So both levels (the folder of all runs and this run's folder) get an
+// access list of their own, not inherited from the temporary folder, that
+// lets only administrators and the system in, and both are held open
+// without delete sharing, so that neither can be renamed or removed while
+// the stub still works in them.
 #pragma once
 
 #include <windows.h>
@@ -14,10 +17,10 @@
 
 namespace sfx {
 
-// The DACL of the protected level, in SDDL: protected from inheritance, full
-// control for BUILTIN\Administrators and NT AUTHORITY\SYSTEM, passed on to
-// every file and folder created inside.
-inline constexpr wchar_t kProtectedFolderSddl[] = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+// The protected level in SDDL: owned by BUILTIN\Administrators, protected
+// from inheritance, full control for Administrators and NT AUTHORITY\SYSTEM,
+// passed on to every file and folder created inside.
+inline constexpr wchar_t kProtectedFolderSddl[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
 
 // The security descriptor built from kProtectedFolderSddl.
 class ProtectedFolderSecurity {
@@ -30,9 +33,34 @@ private:
     UniqueLocal<PSECURITY_DESCRIPTOR> descriptor_;
 };
 
-// Creates every missing parent plainly, then the last level with the
-// protected DACL. True only when this call created the last level: a folder
-// that was already there carries access rights somebody else chose.
-bool CreateProtectedFolder(const std::u16string& folder);
+// True when the process's token has the Administrators group enabled: only
+// then can the stub give a folder to the administrators. A standard user
+// without elevation gets plain folders.
+bool AdministratorsGroupEnabled();
+
+// The run's folder and the folder above it, created and held.
+class HeldWorkingFolder {
+public:
+    HeldWorkingFolder() = default;
+    HeldWorkingFolder(const HeldWorkingFolder&) = delete;
+    HeldWorkingFolder& operator=(const HeldWorkingFolder&) = delete;
+
+    // Creates the missing folders above `parent` plainly. `parent` may
+    // exist already: it is opened without following a reparse point, and a
+    // junction or other reparse point is never used; through that handle it
+    // gets the administrators as owner and the protected list (whoever made
+    // it first keeps no rights by name). `folder`, a new level inside
+    // `parent`, is created protected and opened the same way. Both stay
+    // open until release. Without an enabled Administrators group both are
+    // plain folders, still held. False, holding nothing, when any of this
+    // failed; the run then finds no folder to write into.
+    bool create(const std::u16string& parent, const std::u16string& folder);
+    bool holds() const { return folder_.valid(); }
+    void release();
+
+private:
+    UniqueHandle parent_;
+    UniqueHandle folder_;
+};
 
 }  // namespace sfx

@@ -136,34 +136,98 @@ bool grantsAnything(const DaclView& dacl, WELL_KNOWN_SID_TYPE type) {
 
 bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
-TEST(ProtectedFolder, DescriptorIsProtectedAndGrantsOnlyAdministratorsAndSystem) {
+TEST(ProtectedFolder, DescriptorIsOwnedByAdministratorsProtectedAndGrantsOnlyAdministratorsAndSystem) {
     const ProtectedFolderSecurity security;
     ASSERT_NE(security.descriptor(), nullptr);
     const DaclView dacl(security.descriptor());
     EXPECT_TRUE(dacl.isProtected());
     expectOnlyAdministratorsAndSystem(dacl, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    ASSERT_TRUE(GetSecurityDescriptorOwner(security.descriptor(), &owner, &defaulted));
+    WellKnownSid admins(WinBuiltinAdministratorsSid);
+    EXPECT_TRUE(owner != nullptr && EqualSid(owner, admins.sid()));
 }
 
-TEST(ProtectedFolder, CreatesParentsPlainlyAndTheLastLevelShut) {
+std::u16string runFolderIn(const std::u16string& parent) { return parent + u"\\" + NewGuidText().value() + u"\\"; }
+
+bool renames(const std::u16string& from, const std::u16string& to) {
+    return MoveFileW(ScratchFolder::wide(from), ScratchFolder::wide(to)) != FALSE;
+}
+
+TEST(ProtectedFolder, CreatesParentsPlainlyAndTheRunFolderShut) {
     ScratchFolder scratch;
     Win32FileSystem fs;
-    const std::u16string parent = scratch / u"__Horalith.App-Setup";
-    const std::u16string folder = parent + u"\\" + NewGuidText().value() + u"\\";
+    const std::u16string parent = scratch / u"tief\\__Horalith.App-Setup";
+    const std::u16string folder = runFolderIn(parent);
 
-    ASSERT_TRUE(CreateProtectedFolder(folder));
+    HeldWorkingFolder held;
+    ASSERT_TRUE(held.create(parent, folder));
+    EXPECT_TRUE(held.holds());
     EXPECT_TRUE(fs.folderExists(folder));
-    EXPECT_FALSE(StoredSecurity(parent).dacl().isProtected());
+    EXPECT_FALSE(StoredSecurity(scratch / u"tief").dacl().isProtected());
 
     // Neither everyone nor the plain users get in. (Under Wine a folder made
     // without the descriptor would let everyone read.)
     const StoredSecurity stored(folder);
     EXPECT_FALSE(grantsAnything(stored.dacl(), WinWorldSid));
     EXPECT_FALSE(grantsAnything(stored.dacl(), WinBuiltinUsersSid));
+    // The stub still writes into its folder.
+    fs.createFile(folder + u"zezuvovevov_setup.bat");
 
-    // A folder somebody else made first is not taken as ours.
-    EXPECT_FALSE(CreateProtectedFolder(folder));
-    ForceDirectories(scratch / u"planted");
-    EXPECT_FALSE(CreateProtectedFolder(scratch / u"planted"));
+    // A run folder that somebody else made first is not taken as ours.
+    HeldWorkingFolder second;
+    EXPECT_FALSE(second.create(parent, folder));
+    EXPECT_FALSE(second.holds());
+}
+
+// Held without delete sharing: neither level can be renamed away (or
+// removed) while the stub works in them; afterwards both can.
+TEST(ProtectedFolder, NeitherLevelCanBeRenamedWhileHeld) {
+    ScratchFolder scratch;
+    const std::u16string parent = scratch / u"__Horalith.App-Setup";
+    // A parent that was already there, made by somebody else, is taken over through the handle.
+    ASSERT_TRUE(ForceDirectories(parent));
+    const std::u16string folder = runFolderIn(parent);
+    HeldWorkingFolder held;
+    ASSERT_TRUE(held.create(parent, folder));
+
+    const std::u16string folderName = folder.substr(0, folder.size() - 1);
+    EXPECT_FALSE(renames(folderName, parent + u"\\weg"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(renames(parent, scratch / u"weg"));
+    EXPECT_FALSE(RemoveDirectoryW(ScratchFolder::wide(folderName)));
+
+    held.release();
+    EXPECT_TRUE(renames(folderName, parent + u"\\weg"));
+    EXPECT_TRUE(renames(parent, scratch / u"weg"));
+}
+
+// A junction in the parent's place is never followed. Wine 8 makes no
+// junctions; where it cannot, only Windows shows this.
+TEST(ProtectedFolder, ParentThatIsAReparsePointIsNotUsed) {
+    ScratchFolder scratch;
+    const std::u16string elsewhere = scratch / u"anderswo";
+    ASSERT_TRUE(ForceDirectories(elsewhere));
+    const std::u16string parent = scratch / u"__Horalith.App-Setup";
+    if (!CreateSymbolicLinkW(ScratchFolder::wide(parent), ScratchFolder::wide(elsewhere),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        GTEST_SKIP() << "no directory link here, error " << GetLastError();
+    const DWORD attributes = GetFileAttributesW(ScratchFolder::wide(parent));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "the link is no reparse point here";
+    HeldWorkingFolder held;
+    EXPECT_FALSE(held.create(parent, runFolderIn(parent)));
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(ScratchFolder::wide(elsewhere + u"\\*"), &found);
+    int entries = 0;
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) ++entries;
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    EXPECT_EQ(entries, 0) << "nothing was made through the link";
 }
 
 TEST(ProtectedFolder, StoredDaclIsExactlyTheProtectedOne) {
@@ -171,11 +235,16 @@ TEST(ProtectedFolder, StoredDaclIsExactlyTheProtectedOne) {
     // permission bits, so only Windows can show the stored list.
     if (underWine()) GTEST_SKIP() << "Wine does not store access lists";
     ScratchFolder scratch;
-    const std::u16string folder = scratch / u"__Horalith.App-Setup\\" + NewGuidText().value() + u"\\";
-    ASSERT_TRUE(CreateProtectedFolder(folder));
-    const StoredSecurity own(folder);
-    EXPECT_TRUE(own.dacl().isProtected());
-    expectOnlyAdministratorsAndSystem(own.dacl(), OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+    const std::u16string parent = scratch / u"__Horalith.App-Setup";
+    ASSERT_TRUE(ForceDirectories(parent));  // made plainly by somebody else
+    const std::u16string folder = runFolderIn(parent);
+    HeldWorkingFolder held;
+    ASSERT_TRUE(held.create(parent, folder));
+    for (const std::u16string& level : {parent, folder}) {
+        const StoredSecurity own(level);
+        EXPECT_TRUE(own.dacl().isProtected());
+        expectOnlyAdministratorsAndSystem(own.dacl(), OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+    }
     // What the extraction writes inside inherits the same two entries.
     Win32FileSystem().createFile(folder + u"zezuvovevov_setup.bat");
     ForceDirectories(folder + u"sub");
