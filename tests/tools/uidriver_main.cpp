@@ -5,12 +5,19 @@
 //
 //   uidriver run [OPTIONS] EXE [ARGS...]
 //   uidriver attach [OPTIONS] PID
+//   uidriver window-shot [--timeout SECONDS] CLASS FILE.bmp
 //
 // --screenshot FILE.bmp   the last state shown (window and boxes), as BMP
+// --extraction-screenshot FILE.bmp
+//                         the window while it unpacks (an entry's name on
+//                         the status line, the bar about half way), as BMP
 // --timeout SECONDS       give up and end the program (default 180)
 // --close-when-idle SECS  close the main window when nothing has changed
 //                         for that long, as a user would (default: never)
 // --cwd DIR               working directory of the started program
+//
+// window-shot waits for a shown window of that class, of any program, and
+// saves a picture of its client area.
 //
 // The exit code is the program's own, or 2 when the driver failed.
 #include "ui_driver.h"
@@ -33,6 +40,8 @@ namespace {
 constexpr int kIdStatus = 101;
 constexpr int kIdBar = 102;
 constexpr wchar_t kMainClass[] = L"TFrmMain";
+constexpr wchar_t kInitialStatus[] = L"Paket kopieren...";
+constexpr wchar_t kFinalStatus[] = L"Entpacken beendet. Starte Setup...";
 
 // Box texts span lines; the trace keeps one event per line.
 std::string oneLine(const std::wstring& text) {
@@ -59,6 +68,7 @@ private:
 
 struct Options {
     std::wstring screenshot;
+    std::wstring extractionScreenshot;
     std::wstring cwd;
     int timeoutSeconds = 180;
     int idleCloseSeconds = 0;
@@ -95,6 +105,9 @@ int watch(const Process& p, const Options& o) {
     bool mainSeen = false;
     std::set<HWND> answered;
     std::optional<Picture> lastPicture;
+    std::optional<Picture> extractionPicture;
+    bool extractionHalfWay = false;
+    std::optional<std::chrono::steady_clock::time_point> extractionDue;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeoutSeconds);
     auto lastChange = std::chrono::steady_clock::now();
     bool closeAsked = false;
@@ -190,6 +203,21 @@ int watch(const Process& p, const Options& o) {
                 pictureDue.reset();
                 if (auto pic = pictureOf(p)) lastPicture = std::move(pic);
             }
+            // An entry on the status line: the extraction is under way. Its
+            // pictures are not put off by the next entry, and the one nearest
+            // half way through the entries is kept.
+            const bool entry = !status.empty() && status != kInitialStatus && status != kFinalStatus;
+            if (entry && !extractionHalfWay && !extractionDue)
+                extractionDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+            if (extractionDue && std::chrono::steady_clock::now() >= *extractionDue) {
+                extractionDue.reset();
+                if (entry) {
+                    if (auto pic = pictureOf(p)) {
+                        extractionPicture = std::move(pic);
+                        extractionHalfWay = bar && bar->maximum > 0 && 2 * bar->position >= bar->maximum;
+                    }
+                }
+            }
         } catch (const UiError& e) {
             // A window that went away or a thread busy inflating: look again.
             (void)e;
@@ -209,14 +237,54 @@ int watch(const Process& p, const Options& o) {
             trace.event("no window was shown: no screenshot");
         }
     }
+    if (!o.extractionScreenshot.empty()) {
+        if (extractionPicture) {
+            extractionPicture->saveBmp(o.extractionScreenshot);
+            trace.event("screenshot during the extraction: " + narrow(o.extractionScreenshot));
+        } else {
+            trace.event("no extraction was seen: no screenshot of it");
+        }
+    }
     return static_cast<int>(code);
+}
+
+struct ClassSearch {
+    const wchar_t* name;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findShownClass(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<ClassSearch*>(param);
+    if (IsWindowVisible(window) && className(window) == search->name) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int windowShot(const std::wstring& windowClass, const std::wstring& file, int timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    ClassSearch search{windowClass.c_str()};
+    while (search.found == nullptr) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "uidriver: no window of class %s\n", narrow(windowClass).c_str());
+            return 1;
+        }
+        EnumWindows(&findShownClass, reinterpret_cast<LPARAM>(&search));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    captureClient(search.found).saveBmp(file);
+    return 0;
 }
 
 int usage() {
     std::fputs(
         "usage: uidriver run [OPTIONS] EXE [ARGS...]\n"
         "       uidriver attach [OPTIONS] PID\n"
-        "options: --screenshot FILE.bmp, --timeout SECONDS, --close-when-idle SECONDS, --cwd DIR\n",
+        "       uidriver window-shot [--timeout SECONDS] CLASS FILE.bmp\n"
+        "options: --screenshot FILE.bmp, --extraction-screenshot FILE.bmp, --timeout SECONDS,\n"
+        "         --close-when-idle SECONDS, --cwd DIR\n",
         stderr);
     return 2;
 }
@@ -237,6 +305,7 @@ int wmain(int argc, wchar_t** argv) {
     for (; i < argc; ++i) {
         std::wstring a = argv[i];
         if (a == L"--screenshot" && i + 1 < argc) o.screenshot = argv[++i];
+        else if (a == L"--extraction-screenshot" && i + 1 < argc) o.extractionScreenshot = argv[++i];
         else if (a == L"--cwd" && i + 1 < argc) o.cwd = argv[++i];
         else if (a == L"--timeout" && i + 1 < argc) o.timeoutSeconds = _wtoi(argv[++i]);
         else if (a == L"--close-when-idle" && i + 1 < argc) o.idleCloseSeconds = _wtoi(argv[++i]);
@@ -251,6 +320,7 @@ int wmain(int argc, wchar_t** argv) {
             ProcessGuard guard(p);
             return watch(p, o);
         }
+        if (command == L"window-shot" && o.rest.size() == 2) return windowShot(o.rest[0], o.rest[1], o.timeoutSeconds);
         if (command == L"attach" && o.rest.size() == 1) {
             Process p = Process::attach(static_cast<DWORD>(_wtoi(o.rest[0].c_str())));
             return watch(p, o);
