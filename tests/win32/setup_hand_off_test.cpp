@@ -1,0 +1,213 @@
+// The hand-off's Win32 side: the script in the console's code page, the
+// files it writes, and the start through the system's cmd.exe, with the
+// arguments probe standing in for the inner setup.
+#include "handoff/win32/setup_hand_off.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "handoff/hand_off_errors.h"
+#include "package/errors.h"
+#include "package/text.h"
+#include "scratch_folder.h"
+#include "system/system_folder.h"
+#include "system/win32_file_system.h"
+
+namespace sfx {
+namespace {
+
+using test::ScratchFolder;
+
+std::u16string windowsPath(const char* unixPath) {
+    std::u16string path = u"Z:" + utf8ToUtf16(unixPath);
+    for (auto& c : path)
+        if (c == u'/') c = u'\\';
+    return path;
+}
+
+std::string readFile(const std::u16string& path) {
+    std::ifstream in(std::filesystem::path(std::u16string_view(path)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::u16string& path, const std::string& bytes) {
+    std::ofstream(std::filesystem::path(std::u16string_view(path)), std::ios::binary) << bytes;
+}
+
+bool exists(const std::u16string& path) { return GetFileAttributesW(ScratchFolder::wide(path)) != INVALID_FILE_ATTRIBUTES; }
+
+// The probe as the inner setup of `folder`; its record is "marvix.record" there.
+void putInnerSetup(const std::u16string& folder) {
+    ASSERT_TRUE(CopyFileW(ScratchFolder::wide(windowsPath(SFX_PROBE_EXE)), ScratchFolder::wide(folder + u"marvix.exe"),
+                          FALSE));
+}
+
+std::string waitForRecord(const std::u16string& folder) {
+    for (int i = 0; i < 300; ++i) {
+        const std::string record = readFile(folder + u"marvix.record");
+        if (record.find("\nend\n") != std::string::npos) return record;
+        Sleep(50);
+    }
+    return {};
+}
+
+// cmd.exe reads the script in the console's code page: the lines written
+// in the ANSI one (1252) never reach the inner setup in a folder "Bücher";
+// the same lines in the OEM one (437 here) do, and that is what the
+// hand-off writes.
+TEST(SetupHandOff, ScriptInTheAnsiCodePageFailsWhereTheConsolesOneWorks) {
+    ScratchFolder scratch;
+    const std::u16string folder = scratch / u"B\u00fccher\\";
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
+    putInnerSetup(folder);
+    const HandOff handOff = PrepareHandOff(folder, {u"/x"});
+    EXPECT_EQ(handOff.scriptFolder, folder) << "the long name has an exact form in the console's code page";
+    ASSERT_EQ(GetOEMCP(), 437u) << "a default prefix";
+
+    const auto inCodePage = [](UINT codePage, const std::u16string& text) {
+        const auto* wide = reinterpret_cast<const wchar_t*>(text.c_str());
+        const int n = WideCharToMultiByte(codePage, 0, wide, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+        std::string out(static_cast<std::size_t>(n), '\0');
+        WideCharToMultiByte(codePage, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+        return out;
+    };
+    const std::u16string lines = u"C:\r\nCD \"" + folder + u"\"\r\n\"" + folder + u"marvix.exe\" /x\r\n";
+    EXPECT_EQ(handOff.scriptBytes, inCodePage(437, lines));
+
+    const struct {
+        UINT codePage;
+        bool reaches;
+    } cases[] = {{1252, false}, {437, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        DeleteFileW(ScratchFolder::wide(folder + u"marvix.record"));
+        writeFile(folder + u"zezuvovevov_setup.bat", inCodePage(c.codePage, lines));
+        TExecFile launcher;
+        launcher.SetCommandLine(u"\"" + SystemFolder() + u"cmd.exe\"");
+        launcher.SetParameters(*ScriptStartParameters(folder + u"zezuvovevov_setup.bat"));
+        launcher.SetWindowStyle(TWindowStyle::wsHide);
+        launcher.SetWait(true);
+        launcher.SetWaitStyle(TWaitStyle::wSuspend);
+        ASSERT_TRUE(launcher.Execute());
+        EXPECT_EQ(exists(folder + u"marvix.record"), c.reaches);
+    }
+}
+
+// The script is started by the system's cmd.exe through its full path,
+// without AutoRun and delayed expansion, in the form that keeps the outer
+// quotes, with nothing after the script; hidden, not awaited.
+TEST(SetupHandOff, TheLauncherStartsTheSystemsCmdWithTheScriptAlone) {
+    ScratchFolder scratch;
+    const std::u16string folder = scratch / u"A&B (x) 100%\\";
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
+    putInnerSetup(folder);
+    const HandOff handOff = PrepareHandOff(folder, {u"/silent", u"x&y"});
+    WriteHandOffFiles(handOff);
+    TExecFile launcher;
+    StartSetupScript(launcher, handOff);
+
+    EXPECT_EQ(launcher.CommandLine(), u"\"" + SystemFolder() + u"cmd.exe\"");
+    EXPECT_EQ(launcher.Parameters(), u"/D /V:OFF /S /C \"\"" + folder + u"zezuvovevov_setup.bat\"\"");
+    EXPECT_EQ(launcher.WindowStyle(), TWindowStyle::wsHide);
+    EXPECT_FALSE(launcher.Associate());
+    EXPECT_FALSE(launcher.Wait());
+    EXPECT_EQ(launcher.Priority(), TPriorityClass::pcNormal);
+
+    const std::string record = waitForRecord(folder);
+    ASSERT_FALSE(record.empty()) << "the inner setup did not run";
+    EXPECT_NE(record.find("argument: /silent\nargument: x&y\n"), std::string::npos) << record;
+    EXPECT_EQ(readFile(folder + u"silent.inf"), "");
+}
+
+// A relative working folder is taken from the current folder, so that the
+// script's CD and its program line name the same folder.
+TEST(SetupHandOff, RelativeFolderBecomesAbsoluteForTheScript) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(scratch / u"Ziel"), nullptr));
+    wchar_t before[MAX_PATH + 1] = {};
+    GetCurrentDirectoryW(MAX_PATH + 1, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(ScratchFolder::wide(scratch.path())));
+    const HandOff handOff = PrepareHandOff(u"Ziel\\", {u"Ziel"});
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ(handOff.folder, scratch / u"Ziel\\");
+    const std::string absolute = utf16ToUtf8(scratch / u"Ziel\\");
+    EXPECT_EQ(handOff.scriptBytes, absolute.substr(0, 1) + ":\r\nCD \"" + absolute + "\"\r\n\"" + absolute +
+                                       "marvix.exe\" Ziel\r\n");
+}
+
+// Where the console's code page lacks a character of the folder, its short
+// name stands in; the files still go to the folder itself.
+TEST(SetupHandOff, FolderWithoutAnExactFormGoesByItsShortName) {
+    ScratchFolder scratch;
+    const std::u16string folder = scratch / u"Preis \u20ac\\";
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
+    const HandOff handOff = PrepareHandOff(folder, {});
+    EXPECT_EQ(handOff.folder, folder);
+    ASSERT_NE(handOff.scriptFolder, folder);
+    wchar_t longForm[MAX_PATH * 2] = {};
+    ASSERT_NE(GetLongPathNameW(ScratchFolder::wide(handOff.scriptFolder), longForm, MAX_PATH * 2), 0u);
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(longForm), folder);
+    EXPECT_EQ(handOff.scriptBytes.find('?'), std::string::npos) << handOff.scriptBytes;
+
+    // A folder that does not exist has no short name: refused with the folder as given.
+    try {
+        PrepareHandOff(scratch / u"fehlt \u20ac\\", {});
+        ADD_FAILURE() << "not refused";
+    } catch (const FolderRefusedError& e) {
+        EXPECT_EQ(std::string(e.what()), "Der Arbeitsordner kann nicht an das Setup \xC3\xBC" "bergeben werden: " +
+                                             utf16ToUtf8(scratch / u"fehlt \u20ac\\"));
+    }
+}
+
+// A network-style folder (two backslashes) gives the two-line script.
+// cmd.exe cannot make such a path its current folder: on Windows the CD
+// fails and the program line starts the inner setup by its full path in
+// cmd.exe's current folder, which is the stub's own (the launcher passes
+// none). Wine's cmd.exe starts nothing from a "\\?\" folder at all, so
+// only the bytes are checked here; such a folder is taken as absolute as
+// it stands.
+TEST(SetupHandOff, NetworkStyleFolderGetsNoDriveLine) {
+    const struct {
+        std::u16string folder;
+        std::vector<std::u16string> parameters;
+        std::string bytes;
+    } cases[] = {
+        {u"\\\\?\\C:\\Setup\\", {},
+         "CD \"\\\\?\\C:\\Setup\\\"\r\n\"\\\\?\\C:\\Setup\\marvix.exe\" \r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrepareHandOff(c.folder, c.parameters).scriptBytes, c.bytes);
+}
+
+TEST(SetupHandOff, FilesAreReplacedAndFailuresRaiseTheSystemsText) {
+    ScratchFolder scratch;
+    const std::u16string folder = scratch.path();
+    writeFile(folder + u"silent.inf", "alt");
+    writeFile(folder + u"zezuvovevov_setup.bat", "alt alt alt alt alt\r\n");
+    const HandOff handOff = PrepareHandOff(folder, {u"/silent"});
+    WriteHandOffFiles(handOff);
+    EXPECT_EQ(readFile(folder + u"silent.inf"), "");
+    EXPECT_EQ(readFile(folder + u"zezuvovevov_setup.bat"), handOff.scriptBytes);
+
+    // A marker that cannot be written: the error, and no script after it.
+    DeleteFileW(ScratchFolder::wide(folder + u"zezuvovevov_setup.bat"));
+    ASSERT_TRUE(SetFileAttributesW(ScratchFolder::wide(folder + u"silent.inf"), FILE_ATTRIBUTE_READONLY));
+    try {
+        WriteHandOffFiles(handOff);
+        ADD_FAILURE() << "no error";
+    } catch (const FileCreateError& e) {
+        const std::string prefix = "Datei \"" + utf16ToUtf8(folder) + "silent.inf\" kann nicht erstellt werden. ";
+        EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix) << e.what();
+    }
+    EXPECT_FALSE(exists(folder + u"zezuvovevov_setup.bat"));
+
+    // A folder that is not there.
+    EXPECT_THROW(WriteHandOffFiles(PrepareHandOff(folder + u"fehlt\\", {})), FileCreateError);
+}
+
+}  // namespace
+}  // namespace sfx
