@@ -2,6 +2,7 @@
 // inner setup writes down how it was started) runs to its end, and the
 // inner setup is found running in the working folder with exactly the
 // stub's parameters; what cmd.exe cannot carry is refused with a box.
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,6 +129,28 @@ TEST_F(HandOffRun, InnerSetupGetsExactlyTheParametersInTheWorkingFolder) {
         DeleteFileW((folder + L"marvix.record").c_str());
         DeleteFileW((folder + kMarker).c_str());
     }
+}
+
+// The stub lets go of its folders when the script has started and ends
+// right after; cmd.exe then reads the script by name and starts the inner
+// setup by path. How long that takes is written down, not judged.
+TEST_F(HandOffRun, TimeFromTheStubsEndToTheInnerSetupsStart) {
+    const auto before = newWorkingFolders();
+    ui::Process p = start(L"/x");
+    ui::ProcessGuard guard(p);
+    const RunRecord record = watchRun(p);
+    ASSERT_EQ(record.exitCode, 0u);
+    FILETIME created{}, exited{}, kernel{}, user{};
+    ASSERT_TRUE(GetProcessTimes(p.handle(), &created, &exited, &kernel, &user));
+    std::wstring folder;
+    for (const auto& name : newWorkingFolders())
+        if (!before.count(name)) folder = defaultWorkingRoot() + name + L"\\";
+    ASSERT_FALSE(folder.empty());
+    const InnerSetupRecord inner = waitForInnerSetup(folder);
+    ASSERT_TRUE(inner.present);
+    const auto stubEnd = (static_cast<unsigned long long>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
+    const long long gap = static_cast<long long>(inner.created) - static_cast<long long>(stubEnd);
+    std::printf("[ measured ] the inner setup was created %.1f ms after the stub ended\n", gap / 10000.0);
 }
 
 // Everything cmd.exe would act on arrives as text: nothing runs, nothing is

@@ -30,6 +30,7 @@ InnerSetupRecord parse(const std::string& text) {
         if (key == "command line") record.commandLine = value;
         if (key == "argument") record.arguments.push_back(value);
         if (key == "working folder") record.workingFolder = longForm(value);
+        if (key == "created") record.created = std::stoull(line.substr(colon + 2));
         if (key == "end") record.present = true;
     }
     return record;

@@ -12,6 +12,7 @@ struct InnerSetupRecord {
     std::wstring commandLine;
     std::vector<std::wstring> arguments;  // as the C run-time reads them
     std::wstring workingFolder;           // long form
+    unsigned long long created = 0;       // FILETIME count
 };
 
 // Polls for "marvix.record" in `folder` (with a trailing backslash): the

@@ -1,6 +1,7 @@
 // A program for the launcher and hand-off tests: it writes down how it was
 // started (its command line, its arguments as the C run-time reads them,
-// its working folder, its show state and priority class), then sleeps or
+// its working folder, its show state and priority class, when it was
+// created as a FILETIME count), then sleeps or
 // exits as its environment asks. In the test payloads it is the inner setup.
 //
 //   SFX_PROBE_RECORD    where the record goes (default: "<own name>.record"
@@ -68,7 +69,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     startup.cb = sizeof(startup);
     GetStartupInfoW(&startup);
     text += L"show: " + std::to_wstring(startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : -1) + L"\n";
-    text += L"priority: " + std::to_wstring(GetPriorityClass(GetCurrentProcess())) + L"\nend\n";
+    text += L"priority: " + std::to_wstring(GetPriorityClass(GetCurrentProcess())) + L"\n";
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    text += L"created: " + std::to_wstring((static_cast<unsigned long long>(created.dwHighDateTime) << 32) |
+                                           created.dwLowDateTime) +
+            L"\nend\n";
 
     DeleteFileW(record.c_str());
     append(record + L".part", text);
