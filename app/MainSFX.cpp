@@ -7,9 +7,9 @@
 #include "app/ui/gdi_objects.h"
 #include "app/ui/picture_box.h"
 #include "app/ui/smooth_progress_bar.h"
+#include "package/errors.h"
 #include "system/wide_path.h"
 
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -67,7 +67,7 @@ void TFrmMain::Impl::registerClass(HINSTANCE instance) {
                                                         GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kMainWindowClass;
-    if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("RegisterClassEx");
+    if (RegisterClassExW(&windowClass) == 0) throw Error("RegisterClassEx");
 }
 
 LRESULT CALLBACK TFrmMain::Impl::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -137,7 +137,7 @@ void TFrmMain::Impl::createChildren(HINSTANCE instance) {
     label3 = CreateWindowExW(0, L"STATIC", L"", labelStyle, 0, 0, 0, 0, window, childId(kIdLabel3), instance, nullptr);
     progressBar = SmoothProgressBar::Create(window, kIdProgressBar, instance);
     if (editPath == nullptr || image1 == nullptr || label1 == nullptr || label3 == nullptr || progressBar == nullptr)
-        throw std::runtime_error("CreateWindowEx");
+        throw Error("CreateWindowEx");
     if (PictureBox* picture = PictureBox::FromHandle(image1)) picture->setPicture(LoadPngResource(instance, L"LOGO"));
 }
 
@@ -184,7 +184,7 @@ void TFrmMain::Impl::applyDpi(UINT newDpi, const RECT* suggested) {
 
 SmoothProgressBar& TFrmMain::Impl::bar() const {
     SmoothProgressBar* progress = SmoothProgressBar::FromHandle(progressBar);
-    if (progress == nullptr) throw std::logic_error("progress bar");
+    if (progress == nullptr) throw Error("progress bar");
     return *progress;
 }
 
@@ -211,7 +211,7 @@ std::unique_ptr<TFrmMain> TFrmMain::Create(HINSTANCE instance, std::vector<std::
     // centred once the DPI is known.
     if (CreateWindowExW(kExStyle, kMainWindowClass, L"Horalith.App - Setup", kStyle, 0, 0, kClientWidth,
                         kClientHeight, nullptr, nullptr, instance, &impl) == nullptr)
-        throw std::runtime_error("CreateWindowEx");
+        throw Error("CreateWindowEx");
     impl.createChildren(instance);
     impl.applyDpi(WindowDpi(impl.window), nullptr);
     if (Application().MainWindow() == nullptr) Application().SetMainWindow(impl.window);

@@ -3,14 +3,22 @@
 // catch by type only where the run reacts differently.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace sfx {
 
-class Error : public std::runtime_error {
+// Holds its text in a plain std::string rather than deriving from
+// std::runtime_error, whose constructors bring a second string
+// implementation into the stub.
+class Error : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& text) : text_(text) {}
+    explicit Error(const char* text) : text_(text) {}
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    std::string text_;
 };
 
 // "Stream-Lesefehler": a read that had to deliver more bytes than it could.
