@@ -133,6 +133,10 @@ TEST_F(ExecFileTest, CommandLineIsCommandSpaceParameters) {
         for (auto [at, end] = got.equal_range("argument"); at != end; ++at) arguments.push_back(at->second);
         EXPECT_EQ(arguments, c.arguments);
         EXPECT_FALSE(exec.IsWaiting());
+        // No folder of its own: the caller's current one.
+        wchar_t current[MAX_PATH + 1] = {};
+        GetCurrentDirectoryW(MAX_PATH + 1, current);
+        EXPECT_EQ(field(got, "working folder"), utf16ToUtf8(FromWide(current, wcslen(current))));
     }
 }
 
