@@ -358,6 +358,8 @@ TEST_F(Packing, DrawsAProgressBarOnlyOnATerminal) {
     EXPECT_EQ(onTerminal.exitCode, 0);
     EXPECT_NE(onTerminal.out.find("\rpacking      ["), std::string::npos);
     EXPECT_NE(onTerminal.out.find("100.0 %"), std::string::npos);
+    // The finished bar gives the average rate and the time it took.
+    EXPECT_NE(onTerminal.out.find(" MB/s  in 0:0"), std::string::npos) << onTerminal.out;
     const CommandResult piped = RunShell(command);
     EXPECT_EQ(piped.err.find('\r'), std::string::npos);
     EXPECT_EQ(RunShell("script -qec " + Quote(command + " --quiet") + " /dev/null").out.find('\r'), std::string::npos);
