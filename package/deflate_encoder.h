@@ -1,6 +1,6 @@
 // A zlib deflate encoder behind RAII, for the packer's side of the format:
-// window bits 15 give the zlib-wrapped package stream (header 78 DA at
-// level 9), -15 the raw deflate data of a ZIP entry.
+// the raw deflate data of a ZIP entry (window bits -15). The package stream
+// itself comes from ParallelDeflateEncoder.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,6 @@ namespace sfx {
 
 class DeflateEncoder {
 public:
-    static constexpr int kZlibWrapper = 15;
     static constexpr int kRawDeflate = -15;
 
     // Output goes to `sink` in pieces of the internal buffer's size.
