@@ -82,6 +82,15 @@ void InflateEmbeddedPackage(TFrmMain& form, RunHost& host, FileSystem& fs, std::
     }
 }
 
+// Messages go through before the pause, so that the text is painted, and
+// after it, so that what came in meanwhile is handled before the hand-off.
+void AnnounceEndOfUnpacking(TFrmMain& form) {
+    form.SetStatus(u"Entpacken beendet. Starte Setup...");
+    Application().ProcessMessages();
+    Sleep(2000);
+    Application().ProcessMessages();
+}
+
 }  // namespace
 
 void TFrmMain::Timer1Timer() {
@@ -141,10 +150,7 @@ void TFrmMain::ExtractAndStartSetup() {
     // Every entry into the working folder; the ZIP file goes afterwards.
     UnpackArchive(fs, OemNameDecoder(), zipPath, host);
     // The last status, shown for two seconds.
-    SetStatus(u"Entpacken beendet. Starte Setup...");
-    Application().ProcessMessages();
-    Sleep(2000);
-    Application().ProcessMessages();
+    AnnounceEndOfUnpacking(*this);
     // The silent marker and the setup script. Everything is checked before
     // the first file is written, so that a refused parameter or folder
     // leaves nothing of the hand-off behind.
