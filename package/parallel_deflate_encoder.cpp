@@ -127,8 +127,10 @@ struct ParallelDeflateEncoder::State {
         }
     }
 
+    // Before a block goes in flight, so that a failure here leaves no block
+    // behind that nobody will compress.
     void startWorkerIfNeeded() {
-        if (threads.size() >= workers || threads.size() >= inFlight.size()) return;
+        if (threads.size() >= workers || threads.size() > inFlight.size()) return;
         // Made here so that a failure to get its memory is the caller's error.
         auto compressor = std::make_shared<BlockCompressor>();
         threads.emplace_back([this, compressor] { workerLoop(*compressor); });
@@ -157,6 +159,7 @@ struct ParallelDeflateEncoder::State {
     }
 
     void dispatch(bool last) {
+        startWorkerIfNeeded();
         Block* b = current.get();
         b->last = last;
         b->done = false;
@@ -170,7 +173,6 @@ struct ParallelDeflateEncoder::State {
             if (history.size() > kWindow) history.erase(history.begin(), history.end() - kWindow);
         }
         inFlight.push_back(std::move(current));
-        startWorkerIfNeeded();
         {
             std::lock_guard lock(mutex);
             queue.push_back(b);
