@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace sfx {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kBytesPerPixel = 4;
+constexpr std::uint8_t kTrueColourAlpha = 6;
+constexpr std::uint8_t kPalette = 3;
 
 [[noreturn]] void fail(const char* what) { throw Error(std::string("PNG-Bild ungültig: ") + what); }
 
@@ -64,8 +67,9 @@ std::uint8_t paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
     return pb <= pc ? b : c;
 }
 
-// Undoes the per-row filters in place; `raw` holds (1 + stride) bytes a row.
-void unfilter(std::vector<std::uint8_t>& raw, std::size_t stride, std::uint32_t height,
+// Undoes the per-row filters; `raw` holds (1 + stride) bytes a row, the
+// filters look `bpp` bytes back.
+void unfilter(std::vector<std::uint8_t>& raw, std::size_t stride, std::size_t bpp, std::uint32_t height,
               std::vector<std::uint8_t>& pixels) {
     pixels.resize(stride * height);
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -74,9 +78,9 @@ void unfilter(std::vector<std::uint8_t>& raw, std::size_t stride, std::uint32_t 
         std::uint8_t* row = &pixels[y * stride];
         const std::uint8_t* up = y > 0 ? row - stride : nullptr;
         for (std::size_t i = 0; i < stride; ++i) {
-            const std::uint8_t left = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
+            const std::uint8_t left = i >= bpp ? row[i - bpp] : 0;
             const std::uint8_t above = up ? up[i] : 0;
-            const std::uint8_t corner = (up && i >= kBytesPerPixel) ? up[i - kBytesPerPixel] : 0;
+            const std::uint8_t corner = (up && i >= bpp) ? up[i - bpp] : 0;
             std::uint8_t predictor = 0;
             switch (filter) {
                 case 0: predictor = 0; break;
@@ -98,6 +102,9 @@ RgbaImage DecodePng(std::span<const std::uint8_t> data) {
         fail("keine PNG-Signatur");
 
     RgbaImage image;
+    std::uint8_t colourType = 0;
+    // RGBA a palette entry; entries without a tRNS value are opaque.
+    std::vector<std::uint8_t> palette;
     std::vector<std::uint8_t> compressed;
     bool seenHeader = false;
     bool seenData = false;
@@ -119,12 +126,21 @@ RgbaImage DecodePng(std::span<const std::uint8_t> data) {
             image.height = readBigEndian32(body + 4);
             if (image.width == 0 || image.height == 0 || image.width > kMaxPngSide || image.height > kMaxPngSide)
                 fail("Bildgröße");
-            if (body[8] != 8 || body[9] != 6) fail("nur RGBA mit 8 Bit je Kanal");
+            colourType = body[9];
+            if (body[8] != 8 || (colourType != kTrueColourAlpha && colourType != kPalette))
+                fail("nur RGBA oder Palette mit 8 Bit je Kanal");
             if (body[10] != 0 || body[11] != 0 || body[12] != 0) fail("Kompression, Filter oder Zeilensprung");
             seenHeader = true;
         } else if (!seenHeader) {
             fail("IHDR fehlt");
+        } else if (std::memcmp(type, "PLTE", 4) == 0) {
+            if (!palette.empty() || seenData || length == 0 || length % 3 != 0 || length > 256 * 3) fail("PLTE");
+            for (std::uint32_t i = 0; i < length; i += 3) palette.insert(palette.end(), {body[i], body[i + 1], body[i + 2], 255});
+        } else if (std::memcmp(type, "tRNS", 4) == 0 && colourType == kPalette) {
+            if (palette.empty() || seenData || length > palette.size() / 4) fail("tRNS");
+            for (std::uint32_t i = 0; i < length; ++i) palette[i * 4 + 3] = body[i];
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (colourType == kPalette && palette.empty()) fail("PLTE fehlt");
             compressed.insert(compressed.end(), body, body + length);
             seenData = true;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
@@ -135,10 +151,20 @@ RgbaImage DecodePng(std::span<const std::uint8_t> data) {
     }
     if (!seenData) fail("IDAT fehlt");
 
-    const std::size_t stride = std::size_t{image.width} * kBytesPerPixel;
+    const std::size_t bpp = colourType == kPalette ? 1 : kBytesPerPixel;
+    const std::size_t stride = std::size_t{image.width} * bpp;
     std::vector<std::uint8_t> raw((stride + 1) * image.height);
     Inflater().inflateExactly(compressed, raw);
-    unfilter(raw, stride, image.height, image.pixels);
+    unfilter(raw, stride, bpp, image.height, image.pixels);
+    if (colourType == kPalette) {
+        const std::vector<std::uint8_t> indices = std::move(image.pixels);
+        image.pixels.resize(indices.size() * kBytesPerPixel);
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            const std::size_t entry = std::size_t{indices[i]} * kBytesPerPixel;
+            if (entry >= palette.size()) fail("Palettenindex");
+            std::memcpy(&image.pixels[i * kBytesPerPixel], &palette[entry], kBytesPerPixel);
+        }
+    }
     return image;
 }
 

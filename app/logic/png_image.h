@@ -1,5 +1,5 @@
-// Decoding the window's logo: non-interlaced 8-bit RGBA PNG images, as our
-// artwork script writes them, and compositing them over a solid colour.
+// Decoding the window's logo: non-interlaced 8-bit RGBA or palette PNG
+// images, as our artwork script writes them, and compositing them over a solid colour.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,9 @@ struct RgbaImage {
 // Larger images are refused before any memory is taken for them.
 inline constexpr std::uint32_t kMaxPngSide = 4096;
 
-// Throws sfx::Error for anything but a well-formed PNG of colour type 6 with
-// 8 bits a channel, no interlacing, and intact chunk checksums.
+// Throws sfx::Error for anything but a well-formed PNG of colour type 6 (RGBA)
+// or 3 (palette, with optional tRNS alpha) with 8 bits a channel or index,
+// no interlacing, and intact chunk checksums. Palette images come back as RGBA.
 RgbaImage DecodePng(std::span<const std::uint8_t> data);
 
 // The image over an opaque background, one 0x00RRGGBB value a pixel, rows

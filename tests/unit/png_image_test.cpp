@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sfx {
@@ -79,17 +80,17 @@ std::uint8_t paeth(int a, int b, int c) {
 }
 
 // Row y uses filter y % 5, so five rows cover every filter type.
-Bytes filteredRows(const Bytes& pixels, std::uint32_t width, std::uint32_t height) {
-    const std::size_t stride = width * 4;
+Bytes filteredRows(const Bytes& pixels, std::uint32_t width, std::uint32_t height, std::size_t bpp = 4) {
+    const std::size_t stride = width * bpp;
     Bytes raw;
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::uint8_t filter = static_cast<std::uint8_t>(y % 5);
         raw.push_back(filter);
         for (std::size_t i = 0; i < stride; ++i) {
             const int cur = pixels[y * stride + i];
-            const int left = i >= 4 ? pixels[y * stride + i - 4] : 0;
+            const int left = i >= bpp ? pixels[y * stride + i - bpp] : 0;
             const int up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
-            const int corner = (y > 0 && i >= 4) ? pixels[(y - 1) * stride + i - 4] : 0;
+            const int corner = (y > 0 && i >= bpp) ? pixels[(y - 1) * stride + i - bpp] : 0;
             const int predictor = filter == 1 ? left : filter == 2 ? up : filter == 3 ? (left + up) / 2
                                 : filter == 4 ? paeth(left, up, corner) : 0;
             raw.push_back(static_cast<std::uint8_t>(cur - predictor));
@@ -98,9 +99,12 @@ Bytes filteredRows(const Bytes& pixels, std::uint32_t width, std::uint32_t heigh
     return raw;
 }
 
-Bytes png(const Bytes& ihdr, const Bytes& raw, bool withEnd = true) {
+// `before` are chunks (type, body) between IHDR and the image data.
+Bytes png(const Bytes& ihdr, const Bytes& raw, bool withEnd = true,
+          const std::vector<std::pair<const char*, Bytes>>& before = {}) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     appendChunk(out, "IHDR", ihdr);
+    for (const auto& [type, body] : before) appendChunk(out, type, body);
     const Bytes data = compress(raw);
     // Split in two IDAT chunks: decoders must join them.
     const Bytes first(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
@@ -136,6 +140,40 @@ TEST(PngImage, UndoesEveryRowFilter) {
     const Bytes pixels = gradient(6, 10);
     const RgbaImage image = DecodePng(png(header(6, 10), filteredRows(pixels, 6, 10)));
     EXPECT_EQ(image.pixels, pixels);
+}
+
+// Indices through every row filter (one byte back, not four), a palette
+// whose last entries have no alpha (opaque), and the damaged forms.
+TEST(PngImage, DecodesPaletteImages) {
+    const Bytes palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 255, 0, 7};
+    const Bytes alpha = {0, 128};
+    Bytes indices;
+    for (unsigned i = 0; i < 4 * 5; ++i) indices.push_back(static_cast<std::uint8_t>((i * 7 + i / 4) % 4));
+    const Bytes rows = filteredRows(indices, 4, 5, 1);
+    const RgbaImage image = DecodePng(png(header(4, 5, 3), rows, true, {{"PLTE", palette}, {"tRNS", alpha}}));
+    ASSERT_EQ(image.pixels.size(), indices.size() * 4);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const unsigned entry = indices[i];
+        const Bytes expected = {palette[entry * 3], palette[entry * 3 + 1], palette[entry * 3 + 2],
+                                entry < alpha.size() ? alpha[entry] : std::uint8_t{255}};
+        EXPECT_EQ(Bytes(image.pixels.begin() + i * 4, image.pixels.begin() + i * 4 + 4), expected) << i;
+    }
+
+    Bytes pastPalette = indices;  // unfiltered rows
+    for (std::size_t y = 0; y < 5; ++y) pastPalette.insert(pastPalette.begin() + y * 5, 0);
+    pastPalette.back() = 4;  // one past the four entries
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"no PLTE", png(header(4, 5, 3), rows)},
+        {"index past the palette", png(header(4, 5, 3), pastPalette, true, {{"PLTE", palette}})},
+        {"PLTE not a multiple of three", png(header(4, 5, 3), rows, true, {{"PLTE", Bytes(palette.begin(), palette.end() - 1)}})},
+        {"two PLTE", png(header(4, 5, 3), rows, true, {{"PLTE", palette}, {"PLTE", palette}})},
+        {"tRNS longer than the palette", png(header(4, 5, 3), rows, true, {{"PLTE", palette}, {"tRNS", Bytes(5, 1)}})},
+        {"tRNS before PLTE", png(header(4, 5, 3), rows, true, {{"tRNS", alpha}, {"PLTE", palette}})},
+    };
+    for (const auto& c : cases) EXPECT_THROW(DecodePng(c.file), Error) << c.name;
 }
 
 TEST(PngImage, RefusesDamagedOrUnsupportedFiles) {
