@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/sandbox.h"
 #include "package/errors.h"
 #include "package/memory_stream.h"
 #include "package/posix/posix_file_system.h"
@@ -23,33 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One folder per fuzzing process, gone when the process ends normally.
-class Sandbox {
-public:
-    Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "sfx-name-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        root_ = pattern;
-    }
-    ~Sandbox() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
-    const fs::path& root() const { return root_; }
-
-private:
-    fs::path root_;
-};
-
-std::u16string windowsForm(const fs::path& path) {
-    std::u16string text = sfx::utf8ToUtf16(path.string());
-    for (auto& c : text) {
-        if (c == u'/') c = u'\\';
-    }
-    return text;
-}
+using sfx::fuzzing::Sandbox;
+using sfx::fuzzing::WindowsForm;
 
 [[noreturn]] void fault(const std::string& name, const char* what) {
     std::fprintf(stderr, "packed but not unpacked (%s): \"%s\"\n", what, name.c_str());
@@ -62,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name(reinterpret_cast<const char*>(data), size);
     if (sfxpack::CheckEntryName(name)) return 0;
 
-    static const Sandbox sandbox;
+    static const Sandbox sandbox("sfx-name-fuzz");
     const fs::path run = sandbox.root() / "run";
     const fs::path archive = run / "in.zip";
     const fs::path out = run / "out";
@@ -84,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sfx::PosixFileSystem fileSystem;
     sfx::ZipReader reader(fileSystem, {});
     try {
-        reader.open(windowsForm(archive));
-        reader.extractEntry(0, windowsForm(out) + u"\\");
+        reader.open(WindowsForm(archive));
+        reader.extractEntry(0, WindowsForm(out) + u"\\");
     } catch (const sfx::Error& e) {
         fault(name, e.what());
     }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fuzz/sandbox.h"
 #include "package/errors.h"
 #include "package/posix/posix_file_system.h"
 #include "package/text.h"
@@ -25,38 +26,12 @@ namespace {
 constexpr std::uint64_t kEntrySizeCap = 1 << 20;
 constexpr std::size_t kEntryCap = 64;
 
-// One folder per fuzzing process, gone when the process ends normally; a
-// crash leaves it for a look at what the input wrote.
-class Sandbox {
-public:
-    Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "sfx-zip-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        root_ = pattern;
-    }
-    ~Sandbox() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
-    const fs::path& root() const { return root_; }
-
-private:
-    fs::path root_;
-};
+using sfx::fuzzing::Sandbox;
+using sfx::fuzzing::WindowsForm;
 
 const fs::path& sandbox() {
-    static const Sandbox box;
+    static const Sandbox box("sfx-zip-fuzz");
     return box.root();
-}
-
-std::u16string windowsForm(const fs::path& path) {
-    std::u16string text = sfx::utf8ToUtf16(path.string());
-    for (auto& c : text) {
-        if (c == u'/') c = u'\\';
-    }
-    return text;
 }
 
 void mustHoldOnly(const fs::path& folder, std::initializer_list<const char*> names) {
@@ -86,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    static_cast<std::streamsize>(size));
 
     sfx::PosixFileSystem fileSystem;
-    const std::u16string archivePath = windowsForm(archive);
-    const std::u16string folder = windowsForm(out) + u"\\";
+    const std::u16string archivePath = WindowsForm(archive);
+    const std::u16string folder = WindowsForm(out) + u"\\";
     const bool valid = sfx::IsValidZipFile(fileSystem, archivePath);
     sfx::ZipReader reader(fileSystem, {});
     try {

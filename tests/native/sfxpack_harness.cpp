@@ -23,6 +23,13 @@ std::string slurp(const fs::path& path) {
 
 }  // namespace
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
 std::string Quote(const fs::path& path) {
     std::string out = "'";
     for (char c : path.string()) {

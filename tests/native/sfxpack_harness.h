@@ -22,6 +22,9 @@ CommandResult Sfxpack(const std::string& arguments);
 // Runs tests/fixtures/pe-and-zip-tool.
 CommandResult PeAndZipTool(const std::string& arguments);
 
+// A tool's output, line by line.
+std::vector<std::string> Lines(const std::string& text);
+
 // Single-quoted for the shell.
 std::string Quote(const std::filesystem::path& path);
 

@@ -18,13 +18,6 @@ using sfx::testing::ListTree;
 using sfx::testing::ReadFileBytes;
 using sfx::testing::ScratchFolder;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 // Mixed content: compressible text runs and random stretches.
 std::string largeFile(std::size_t size = 20 << 20) {
     std::mt19937 random(1234);
@@ -95,7 +88,7 @@ TEST_F(Packing, RoundTripThroughOtherToolsAndTheStubsOwnCode) {
         // zipfile's view: MS-DOS host, DOS attributes, UTF-8 flag only where
         // needed, sorted names with folders before their content.
         std::vector<std::string> names;
-        for (const std::string& line : lines(PeAndZipTool("list " + Quote(zip)).out)) {
+        for (const std::string& line : Lines(PeAndZipTool("list " + Quote(zip)).out)) {
             std::istringstream fields(line);
             int flags, method, host;
             std::string attributes, name;
@@ -118,7 +111,7 @@ TEST_F(Packing, RoundTripThroughOtherToolsAndTheStubsOwnCode) {
         // Only the ZIP file, which the phase deletes, differs.
         expectSameTree(payload, unpacked);
         // Label1's texts: the last name component, empty for folder entries.
-        const std::vector<std::string> status = lines(extracted.out);
+        const std::vector<std::string> status = Lines(extracted.out);
         ASSERT_EQ(status.size(), 13u);
         EXPECT_EQ(status[0], "Marvix.exe");
         EXPECT_EQ(status[1], "");  // "big/"
@@ -135,10 +128,10 @@ TEST_P(StubLayouts, KeepEveryOtherResourceByteForByteAndFixTheChecksum) {
     MakeTree(payload, {{"a.txt", "a"}});
     const fs::path stub = StubFixture(GetParam());
     ASSERT_EQ(pack("--dir " + Quote(payload), stub).exitCode, 0);
-    std::vector<std::string> before = lines(PeAndZipTool("resources " + Quote(stub)).out);
+    std::vector<std::string> before = Lines(PeAndZipTool("resources " + Quote(stub)).out);
     // The old package header (language 1033) goes, whatever its language.
     std::erase_if(before, [](const std::string& l) { return l.starts_with("10 SFXREC "); });
-    std::vector<std::string> after = lines(PeAndZipTool("resources " + Quote(installer)).out);
+    std::vector<std::string> after = Lines(PeAndZipTool("resources " + Quote(installer)).out);
     std::vector<std::string> package;
     std::erase_if(after, [&](const std::string& l) {
         const bool ours = l.starts_with("10 SFXREC ") || l.starts_with("10 SFXDATA ");
@@ -158,7 +151,7 @@ TEST_P(StubLayouts, KeepEveryOtherResourceByteForByteAndFixTheChecksum) {
     ASSERT_EQ(Sfxpack("pack --quiet --stub " + Quote(installer) + " --dir " + Quote(payload) + " -o " + Quote(again))
                   .exitCode,
               0);
-    const std::vector<std::string> repacked = lines(PeAndZipTool("resources " + Quote(again)).out);
+    const std::vector<std::string> repacked = Lines(PeAndZipTool("resources " + Quote(again)).out);
     EXPECT_EQ(std::count_if(repacked.begin(), repacked.end(),
                             [](const std::string& l) { return l.starts_with("10 SFX"); }),
               2);

@@ -21,16 +21,9 @@ namespace fs = std::filesystem;
 using sfx::testing::ReadFileBytes;
 using sfx::testing::ScratchFolder;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 // Every resource but the package and, unless asked for, the version block.
 std::vector<std::string> resourcesBesides(const fs::path& exe, bool keepVersion) {
-    std::vector<std::string> all = lines(PeAndZipTool("resources " + Quote(exe)).out);
+    std::vector<std::string> all = Lines(PeAndZipTool("resources " + Quote(exe)).out);
     std::erase_if(all, [&](const std::string& l) {
         return l.starts_with("10 SFX") || (!keepVersion && l.starts_with("16 "));
     });
@@ -70,7 +63,7 @@ TEST_F(Versions, StampedIntoTheFixedInformationAndTheStringTable) {
         SCOPED_TRACE(c.options);
         const CommandResult packed = pack(c.options);
         ASSERT_EQ(packed.exitCode, 0) << packed.err;
-        EXPECT_EQ(lines(PeAndZipTool("versions " + Quote(installer)).out), c.versions);
+        EXPECT_EQ(Lines(PeAndZipTool("versions " + Quote(installer)).out), c.versions);
         EXPECT_EQ(resourcesBesides(installer, false), resourcesBesides(stub, false));
         EXPECT_EQ(PeAndZipTool("checksum " + Quote(installer)).out, "ok\n");
 

@@ -16,6 +16,8 @@
 
 #include <string>
 
+#include "narrow_text.h"
+
 namespace {
 
 std::wstring environment(const wchar_t* name) {
@@ -25,20 +27,11 @@ std::wstring environment(const wchar_t* name) {
     return value;
 }
 
-std::string utf8(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                          nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), bytes, nullptr,
-                        nullptr);
-    return out;
-}
-
 void append(const std::wstring& path, const std::wstring& text) {
     HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
-    const std::string bytes = utf8(text);
+    const std::string bytes = sfx::ui::narrow(text);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);

@@ -14,12 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "narrow_text.h"
+
 namespace sfx::ui {
 
 using std::chrono::milliseconds;
-
-// UTF-8, for failure messages and traces.
-std::string narrow(const std::wstring& text);
 
 class UiError : public std::runtime_error {
 public:

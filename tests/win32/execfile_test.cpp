@@ -14,6 +14,7 @@
 
 #include "package/text.h"
 #include "scratch_folder.h"
+#include "unix_path.h"
 #include "system/wide_path.h"
 
 namespace sfx {
@@ -21,15 +22,9 @@ namespace {
 
 using test::ScratchFolder;
 
-// The build runs on the Unix side; Wine shows its root as drive Z:.
-std::u16string windowsPath(const char* unixPath) {
-    std::u16string path = u"Z:" + utf8ToUtf16(unixPath);
-    for (auto& c : path)
-        if (c == u'/') c = u'\\';
-    return path;
-}
+using test::WindowsPathOf;
 
-const std::u16string kProbe = windowsPath(SFX_PROBE_EXE);
+const std::u16string kProbe = WindowsPathOf(SFX_PROBE_EXE);
 
 // The probe's record: every "key: value" line, the repeated "argument" ones
 // joined by "|"; "end" and "exit" as keys of their own.

@@ -15,6 +15,7 @@
 #include "package/errors.h"
 #include "package/text.h"
 #include "scratch_folder.h"
+#include "unix_path.h"
 #include "system/system_folder.h"
 #include "system/win32_file_system.h"
 
@@ -23,12 +24,7 @@ namespace {
 
 using test::ScratchFolder;
 
-std::u16string windowsPath(const char* unixPath) {
-    std::u16string path = u"Z:" + utf8ToUtf16(unixPath);
-    for (auto& c : path)
-        if (c == u'/') c = u'\\';
-    return path;
-}
+using test::WindowsPathOf;
 
 std::string readFile(const std::u16string& path) {
     std::ifstream in(std::filesystem::path(std::u16string_view(path)), std::ios::binary);
@@ -43,7 +39,7 @@ bool exists(const std::u16string& path) { return GetFileAttributesW(ScratchFolde
 
 // The probe as the inner setup of `folder`; its record is "marvix.record" there.
 void putInnerSetup(const std::u16string& folder) {
-    ASSERT_TRUE(CopyFileW(ScratchFolder::wide(windowsPath(SFX_PROBE_EXE)), ScratchFolder::wide(folder + u"marvix.exe"),
+    ASSERT_TRUE(CopyFileW(ScratchFolder::wide(WindowsPathOf(SFX_PROBE_EXE)), ScratchFolder::wide(folder + u"marvix.exe"),
                           FALSE));
 }
 

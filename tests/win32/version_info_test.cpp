@@ -3,6 +3,7 @@
 #include "app/version_info.h"
 
 #include "scratch_folder.h"
+#include "unix_path.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -12,15 +13,11 @@
 namespace sfx {
 namespace {
 
-std::u16string windowsPath(const char* unixPath) {
-    std::u16string path = u"Z:";  // the prefix maps Z: to the Unix root
-    for (const char* p = unixPath; *p != '\0'; ++p) path += *p == '/' ? u'\\' : static_cast<char16_t>(*p);
-    return path;
-}
+using test::WindowsPathOf;
 
 const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-const std::u16string kStub = windowsPath(SFX_STUB_PATH);
+const std::u16string kStub = WindowsPathOf(SFX_STUB_PATH);
 
 TEST(GetFileVersionString, FormatsTheStubsFixedFileVersion) {
     ASSERT_NE(GetFileAttributesW(wide(kStub)), INVALID_FILE_ATTRIBUTES) << SFX_STUB_PATH;
