@@ -149,10 +149,13 @@ void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source,
             packed.reset();
         }
     } else {
+        // Reads go on where the last one ended while the file still fits
+        // the buffer, so a small file is read once and stored from memory.
         for (;;) {
-            const std::size_t got = source.read(buffer.data(), buffer.size());
+            const std::size_t at = size < buffer.size() ? static_cast<std::size_t>(size) : 0;
+            const std::size_t got = source.read(buffer.data() + at, buffer.size() - at);
             if (got == 0) break;
-            crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
+            crc = crc32(crc, buffer.data() + at, static_cast<uInt>(got));
             size += got;
             if (size > kMaxArchiveSize) checkRoom(size);
         }
@@ -173,6 +176,9 @@ void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source,
             put(buffer.data(), want);
             left -= want;
         }
+    } else if (size <= buffer.size()) {
+        put(buffer.data(), static_cast<std::size_t>(size));
+        if (progress_) progress_(size);
     } else {
         storeFrom(source, start, e);
     }

@@ -5,8 +5,9 @@
 //
 // The archive goes to the sink strictly front to back, so the sink may be a
 // compressor that cannot seek. Entry data streams through a 1 MiB buffer:
-// a stored file is read twice (CRC and size first, then the copy, which
-// must find the same bytes), a deflated one is compressed into a scratch
+// a stored file larger than the buffer is read twice (CRC and size first,
+// then the copy, which must find the same bytes), a smaller one once; a
+// deflated one is compressed into a scratch
 // stream first. Memory stays bounded whatever the file sizes; only the
 // central directory (at most 65,534 entries) is held until finish().
 #pragma once
@@ -50,7 +51,7 @@ public:
     // `name` is the UTF-8 path with "/" separators; a folder's ends with "/".
     void addFolder(std::string_view name, DosDateTime time);
     // `source` is read from its current position to its end, twice for a
-    // stored entry. A deflated entry that does not get smaller is stored.
+    // stored entry larger than 1 MiB. A deflated entry that does not get smaller is stored.
     void addFile(std::string_view name, DosDateTime time, Stream& source, ZipMethod method);
     // Central directory and end record. Returns the archive's length.
     std::uint64_t finish();

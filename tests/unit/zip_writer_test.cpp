@@ -94,11 +94,13 @@ TEST_F(ZipWriterTest, LocalHeadersCarryCrcAndSizesAndTheCentralDirectoryMatches)
 }
 
 // Yields different bytes on every pass, like a file rewritten while packing.
+// Larger than the writer's buffer: a file that fits is read only once.
 class ChangingSource : public Stream {
 public:
+    static constexpr std::size_t kSize = (1 << 20) + 100;
     std::size_t read(void* buffer, std::size_t count) override {
-        if (position_ >= 100 || count == 0) return 0;
-        const std::size_t n = std::min<std::size_t>(count, 100 - position_);
+        if (position_ >= kSize || count == 0) return 0;
+        const std::size_t n = std::min<std::size_t>(count, kSize - position_);
         std::memset(buffer, 'a' + passes_, n);
         position_ += n;
         return n;
