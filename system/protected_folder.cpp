@@ -3,17 +3,13 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "package/text.h"
 #include "system/force_directories.h"
 #include "system/wide_path.h"
 
 namespace sfx {
 
 namespace {
-
-std::u16string withoutTrailingBackslash(std::u16string path) {
-    while (!path.empty() && path.back() == u'\\') path.pop_back();
-    return path;
-}
 
 // Opens the folder itself, never what a reparse point leads to, shared
 // for reading and writing but not for deletion or renaming.
