@@ -1,6 +1,7 @@
 // The main window's creation handler: runs once, while the window is being
 // created, before the message loop starts.
 #include "app/MainSFX.h"
+#include "package/product_images.h"
 #include "system/system_folder.h"
 
 namespace sfx {
@@ -19,7 +20,7 @@ void TFrmMain::FormCreate() {
     // downloads folder, would otherwise be started first, and elevated.
     const std::u16string folder = SystemFolder();
     if (folder.empty()) return;
-    const std::u16string command = u"\"" + folder + u"taskkill.exe\" /F /IM marvix.exe";
+    const std::u16string command = u"\"" + folder + u"taskkill.exe\" /F /IM " + kInnerSetupName;
     for (int i = 0; i < kTaskEndingCommands; ++i) {
         ExecFile2.SetAssociate(false);
         ExecFile2.SetCommandLine(command);

@@ -21,13 +21,15 @@ std::u16string batchText(std::u16string_view text) {
     return out;
 }
 
-bool isNetworkStyle(std::u16string_view folder) { return folder.size() >= 2 && folder[0] == u'\\' && folder[1] == u'\\'; }
-
 std::u16string programLineStart(std::u16string_view folder) {
     return u"\"" + batchText(folder) + kInnerSetupName + u"\"";
 }
 
 }  // namespace
+
+bool IsNetworkStyleFolder(std::u16string_view folder) {
+    return folder.size() >= 2 && folder[0] == u'\\' && folder[1] == u'\\';
+}
 
 bool WantsSilentMarker(const std::vector<std::u16string>& parameters) {
     return !parameters.empty() && parameters.front() == kSilentSwitch;
@@ -62,7 +64,7 @@ std::string SetupScriptBytes(std::u16string_view folder, const std::vector<std::
     }
 
     std::vector<std::u16string> lines;
-    if (!isNetworkStyle(folder)) lines.push_back(std::u16string(1, folder.front()) + u":");
+    if (!IsNetworkStyleFolder(folder)) lines.push_back(std::u16string(1, folder.front()) + u":");
     lines.push_back(u"CD \"" + batchText(folder) + u"\"");
     lines.push_back(std::move(line3));
     std::string bytes;

@@ -14,11 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "package/product_images.h"
+
 namespace sfx {
 
 inline constexpr char16_t kSetupScriptName[] = u"zezuvovevov_setup.bat";
 inline constexpr char16_t kSilentMarkerName[] = u"silent.inf";
-inline constexpr char16_t kInnerSetupName[] = u"marvix.exe";
 inline constexpr char16_t kSilentSwitch[] = u"/silent";
 
 // cmd.exe's longest command line.
@@ -27,6 +28,10 @@ inline constexpr std::size_t kMaxCmdLineChars = 8191;
 // Text in the console's code page; empty when any character of it has no
 // exact form there.
 using CodePageEncoder = std::function<std::optional<std::string>(std::u16string_view)>;
+
+// A folder that begins with two backslashes: it has no drive to select,
+// and cmd.exe cannot make it its current folder.
+bool IsNetworkStyleFolder(std::u16string_view folder);
 
 // Only a first parameter that is exactly "/silent" asks for the marker.
 bool WantsSilentMarker(const std::vector<std::u16string>& parameters);

@@ -6,6 +6,7 @@
 #include "package/errors.h"
 #include "package/text.h"
 #include "system/system_error_text.h"
+#include "system/path_forms.h"
 #include "system/system_folder.h"
 #include "system/wide_path.h"
 #include "system/win32_file_system.h"
@@ -17,26 +18,8 @@ namespace {
 constexpr std::size_t kMaxFullPath = 259;
 
 bool isAbsolute(const std::u16string& folder) {
-    if (folder.size() >= 2 && folder[0] == u'\\' && folder[1] == u'\\') return true;
+    if (IsNetworkStyleFolder(folder)) return true;
     return folder.size() >= 3 && folder[1] == u':' && folder[2] == u'\\';
-}
-
-std::u16string fullPath(const std::u16string& folder) {
-    const DWORD needed = GetFullPathNameW(WidePath(folder), 0, nullptr, nullptr);
-    if (needed == 0) return folder;
-    std::wstring buffer(needed, L'\0');
-    const DWORD length = GetFullPathNameW(WidePath(folder), needed, buffer.data(), nullptr);
-    if (length == 0 || length >= needed) return folder;
-    return withTrailingBackslash(FromWide(buffer.data(), length));
-}
-
-std::u16string shortPath(const std::u16string& folder) {
-    const DWORD needed = GetShortPathNameW(WidePath(folder), nullptr, 0);
-    if (needed == 0) return {};
-    std::wstring buffer(needed, L'\0');
-    const DWORD length = GetShortPathNameW(WidePath(folder), buffer.data(), needed);
-    if (length == 0 || length >= needed) return {};
-    return withTrailingBackslash(FromWide(buffer.data(), length));
 }
 
 void writeFile(const std::u16string& path, const std::string& bytes) {
@@ -77,16 +60,18 @@ CodePageEncoder ConsoleCodePageEncoder() {
 HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<std::u16string>& parameters) {
     const CodePageEncoder encode = ConsoleCodePageEncoder();
     HandOff handOff;
-    handOff.folder = isAbsolute(workingFolder) ? workingFolder : fullPath(workingFolder);
+    handOff.folder = isAbsolute(workingFolder) ? workingFolder
+                                               : withTrailingBackslash(FullPathName(workingFolder).value_or(workingFolder));
     handOff.scriptFolder = handOff.folder;
     if (!FolderFitsHandOff(handOff.scriptFolder, encode)) {
-        const std::u16string shortForm = shortPath(handOff.folder);
-        if (shortForm.empty() || !FolderFitsHandOff(shortForm, encode)) {
+        const auto shortForm = ShortPathName(handOff.folder);
+        const std::u16string shortFolder = shortForm ? withTrailingBackslash(*shortForm) : std::u16string();
+        if (!FolderFitsHandOff(shortFolder, encode)) {
             // A refused parameter is named even where the folder fails too.
             CheckParametersCarriable(parameters, encode);
             throw FolderRefusedError(workingFolder);
         }
-        handOff.scriptFolder = shortForm;
+        handOff.scriptFolder = shortFolder;
     }
     handOff.scriptBytes = SetupScriptBytes(handOff.scriptFolder, parameters, encode);
     handOff.silentMarker = WantsSilentMarker(parameters);
