@@ -8,9 +8,9 @@
 
 #include "package/errors.h"
 #include "package/memory_stream.h"
-#include "tools/sfxpack/pe_image.h"
-#include "tools/sfxpack/pe_resource_tree.h"
-#include "tools/sfxpack/pe_writer.h"
+#include "tools/sfxpack/pe/pe_image.h"
+#include "tools/sfxpack/pe/pe_resource_tree.h"
+#include "tools/sfxpack/pe/pe_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     sfx::ReadOnlyMemoryStream file(data, size);

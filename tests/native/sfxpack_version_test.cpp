@@ -10,9 +10,9 @@
 
 #include "sfxpack_harness.h"
 #include "tools/sfxpack/file_stream.h"
-#include "tools/sfxpack/pe_image.h"
-#include "tools/sfxpack/pe_resource_tree.h"
-#include "tools/sfxpack/version_block.h"
+#include "tools/sfxpack/pe/pe_image.h"
+#include "tools/sfxpack/pe/pe_resource_tree.h"
+#include "tools/sfxpack/pe/version_block.h"
 #include "zip_fixtures.h"
 
 namespace sfxpack::testing {

@@ -16,10 +16,10 @@
 #include "package/errors.h"
 #include "package/text.h"
 #include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/extract_command.h"
-#include "tools/sfxpack/inspect_command.h"
-#include "tools/sfxpack/pack_command.h"
-#include "tools/sfxpack/raw_pack_command.h"
+#include "tools/sfxpack/commands/extract_command.h"
+#include "tools/sfxpack/commands/inspect_command.h"
+#include "tools/sfxpack/commands/pack_command.h"
+#include "tools/sfxpack/commands/raw_pack_command.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tools/sfxpack/pe_package_source.h"
 
 #include "package/sfx_header.h"
-#include "tools/sfxpack/range_stream.h"
+#include "tools/sfxpack/pe/range_stream.h"
 
 namespace sfxpack {
 

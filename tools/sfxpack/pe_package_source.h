@@ -6,8 +6,8 @@
 
 #include "package/package_source.h"
 #include "tools/sfxpack/file_stream.h"
-#include "tools/sfxpack/pe_image.h"
-#include "tools/sfxpack/pe_resource_tree.h"
+#include "tools/sfxpack/pe/pe_image.h"
+#include "tools/sfxpack/pe/pe_resource_tree.h"
 
 namespace sfxpack {
 

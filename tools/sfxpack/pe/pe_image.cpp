@@ -1,4 +1,4 @@
-#include "tools/sfxpack/pe_image.h"
+#include "tools/sfxpack/pe/pe_image.h"
 
 #include <algorithm>
 

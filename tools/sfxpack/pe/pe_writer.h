@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "package/stream.h"
-#include "tools/sfxpack/pe_image.h"
-#include "tools/sfxpack/pe_resource_tree.h"
+#include "tools/sfxpack/pe/pe_image.h"
+#include "tools/sfxpack/pe/pe_resource_tree.h"
 
 namespace sfxpack {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "package/stream.h"
-#include "tools/sfxpack/pe_resource_tree.h"
+#include "tools/sfxpack/pe/pe_resource_tree.h"
 
 namespace sfxpack {
 

@@ -1,9 +1,9 @@
-#include "tools/sfxpack/pe_resource_tree.h"
+#include "tools/sfxpack/pe/pe_resource_tree.h"
 
 #include <algorithm>
 
-#include "package/text.h"
 #include "package/little_endian.h"
+#include "package/text.h"
 
 namespace sfxpack {
 namespace {

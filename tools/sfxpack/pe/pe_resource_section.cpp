@@ -1,9 +1,9 @@
-#include "tools/sfxpack/pe_resource_section.h"
+#include "tools/sfxpack/pe/pe_resource_section.h"
 
 #include <algorithm>
 
 #include "package/little_endian.h"
-#include "tools/sfxpack/copy_range.h"
+#include "tools/sfxpack/pe/copy_range.h"
 
 namespace sfxpack {
 namespace {

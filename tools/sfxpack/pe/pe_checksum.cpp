@@ -1,4 +1,4 @@
-#include "tools/sfxpack/pe_checksum.h"
+#include "tools/sfxpack/pe/pe_checksum.h"
 
 #include <vector>
 

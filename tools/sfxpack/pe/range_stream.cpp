@@ -1,4 +1,4 @@
-#include "tools/sfxpack/range_stream.h"
+#include "tools/sfxpack/pe/range_stream.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/progress_bar.h"
+#include "tools/sfxpack/commands/progress_bar.h"
 
 #include <algorithm>
 #include <cstdio>

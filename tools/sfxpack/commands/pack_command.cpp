@@ -1,4 +1,4 @@
-#include "tools/sfxpack/pack_command.h"
+#include "tools/sfxpack/commands/pack_command.h"
 #include "tools/sfxpack/command_line.h"
 
 #include <algorithm>
@@ -9,14 +9,14 @@
 #include "package/sfx_header.h"
 #include "package/text.h"
 #include "package/zip_writer.h"
+#include "tools/sfxpack/commands/progress_bar.h"
 #include "tools/sfxpack/entry_names.h"
 #include "tools/sfxpack/file_stream.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/package_compressor.h"
-#include "tools/sfxpack/pe_image.h"
-#include "tools/sfxpack/pe_writer.h"
 #include "tools/sfxpack/payload_folder.h"
-#include "tools/sfxpack/progress_bar.h"
+#include "tools/sfxpack/pe/pe_image.h"
+#include "tools/sfxpack/pe/pe_writer.h"
 #include "tools/sfxpack/temp_file.h"
 #include "tools/sfxpack/temp_stream.h"
 #include "tools/sfxpack/terminal.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/sfxpack/version_block.h"
+#include "tools/sfxpack/pe/version_block.h"
 
 namespace sfxpack {
 

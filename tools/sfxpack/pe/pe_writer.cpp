@@ -1,12 +1,12 @@
-#include "tools/sfxpack/pe_writer.h"
+#include "tools/sfxpack/pe/pe_writer.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "package/little_endian.h"
-#include "tools/sfxpack/copy_range.h"
-#include "tools/sfxpack/pe_checksum.h"
-#include "tools/sfxpack/pe_resource_section.h"
+#include "tools/sfxpack/pe/copy_range.h"
+#include "tools/sfxpack/pe/pe_checksum.h"
+#include "tools/sfxpack/pe/pe_resource_section.h"
 
 namespace sfxpack {
 namespace {

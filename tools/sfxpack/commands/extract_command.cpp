@@ -1,4 +1,4 @@
-#include "tools/sfxpack/extract_command.h"
+#include "tools/sfxpack/commands/extract_command.h"
 
 #include <cstdio>
 
@@ -8,7 +8,7 @@
 #include "package/package_inflation.h"
 #include "package/text.h"
 #include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/console_host.h"
+#include "tools/sfxpack/commands/console_host.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe_package_source.h"
 

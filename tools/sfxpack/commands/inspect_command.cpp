@@ -1,4 +1,4 @@
-#include "tools/sfxpack/inspect_command.h"
+#include "tools/sfxpack/commands/inspect_command.h"
 #include "tools/sfxpack/command_line.h"
 
 #include <cstdio>
@@ -6,19 +6,19 @@
 #include <string>
 
 #include "package/cp437.h"
-#include "package/dos_time_encoding.h"
 #include "package/decompression_stream.h"
+#include "package/dos_time_encoding.h"
 #include "package/errors.h"
 #include "package/package_inflation.h"
 #include "package/sfx_header.h"
 #include "package/stream_copy.h"
 #include "package/text.h"
+#include "tools/sfxpack/commands/progress_bar.h"
 #include "tools/sfxpack/native_file_system.h"
+#include "tools/sfxpack/pe/version_block.h"
 #include "tools/sfxpack/pe_package_source.h"
-#include "tools/sfxpack/progress_bar.h"
 #include "tools/sfxpack/temp_file.h"
 #include "tools/sfxpack/terminal.h"
-#include "tools/sfxpack/version_block.h"
 #include "tools/sfxpack/zip_check.h"
 
 namespace sfxpack {

@@ -1,8 +1,8 @@
-#include "tools/sfxpack/version_block.h"
+#include "tools/sfxpack/pe/version_block.h"
 
 #include "package/little_endian.h"
 #include "package/text.h"
-#include "tools/sfxpack/pe_image.h"
+#include "tools/sfxpack/pe/pe_image.h"
 
 namespace sfxpack {
 namespace {

@@ -1,12 +1,12 @@
-#include "tools/sfxpack/raw_pack_command.h"
+#include "tools/sfxpack/commands/raw_pack_command.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "package/sfx_header.h"
 #include "tools/sfxpack/file_stream.h"
-#include "tools/sfxpack/pe_image.h"
-#include "tools/sfxpack/pe_writer.h"
+#include "tools/sfxpack/pe/pe_image.h"
+#include "tools/sfxpack/pe/pe_writer.h"
 #include "tools/sfxpack/temp_file.h"
 #include "tools/sfxpack/terminal.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "package/stream.h"
-#include "tools/sfxpack/pe_image.h"
+#include "tools/sfxpack/pe/pe_image.h"
 
 namespace sfxpack {
 

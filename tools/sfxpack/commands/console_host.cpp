@@ -1,4 +1,4 @@
-#include "tools/sfxpack/console_host.h"
+#include "tools/sfxpack/commands/console_host.h"
 
 #include <chrono>
 #include <cstdio>
