@@ -32,8 +32,7 @@ void writeFile(const std::u16string& path, const std::string& bytes) {
 
 }  // namespace
 
-CodePageEncoder ConsoleCodePageEncoder() {
-    const UINT codePage = GetOEMCP();
+CodePageEncoder ExactCodePageEncoder(unsigned codePage) {
     return [codePage](std::u16string_view text) -> std::optional<std::string> {
         if (text.empty()) return std::string();
         const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
@@ -56,6 +55,8 @@ CodePageEncoder ConsoleCodePageEncoder() {
         return out;
     };
 }
+
+CodePageEncoder ConsoleCodePageEncoder() { return ExactCodePageEncoder(GetOEMCP()); }
 
 HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<std::u16string>& parameters) {
     const CodePageEncoder encode = ConsoleCodePageEncoder();

@@ -11,6 +11,11 @@
 
 namespace sfx {
 
+// Exact forms in `codePage`: no best-fit stand-in (a full-width "＆" must
+// not become "&"), no default character, and only text that comes back
+// unchanged.
+CodePageEncoder ExactCodePageEncoder(unsigned codePage);
+
 // Exact forms in the code page a new console starts with (the OEM one),
 // which is the one cmd.exe reads the script in.
 CodePageEncoder ConsoleCodePageEncoder();

@@ -73,6 +73,14 @@ TEST(SetupScript, CharactersThatCmdActsOnAreQuotedOrDoubled) {
         {u"D:\\My Setup\\", "\"D:\\My Setup\"\\"},
         {u"D:\\My Setup\\\\", "\"D:\\My Setup\"\\\\"},
         {u"a&echo x>m", "\"a&echo x>m\""},
+        // Each special character alone, with no blank to quote the parameter for it.
+        {u"a&b", "\"a&b\""},
+        {u"a|b", "\"a|b\""},
+        {u"a<b", "\"a<b\""},
+        {u"a>b", "\"a>b\""},
+        {u"a^b", "\"a^b\""},
+        {u"a(b", "\"a(b\""},
+        {u"a)b", "\"a)b\""},
         {u"|x", "\"|x\""},
         {u"<in", "\"<in\""},
         {u"x^y", "\"x^y\""},
@@ -132,6 +140,7 @@ TEST(ForwardedParameters, BothCommandLineReadingsGiveThemBack) {
         {u"\\\\srv\\a b\\\\", u"\\", u"a\\b"},
         {u" lead", u"trail ", u"a  b"},
         {u"a&b|c<d>e^f(g)h", u"%PATH%", u"!x!"},
+        {u"a&b", u"a|b", u"a<b", u"a>b", u"a^b", u"a(b", u"a)b"},
         {u"\u20ac \u00fc \u4e2d"},
     };
     for (const auto& parameters : sets) {

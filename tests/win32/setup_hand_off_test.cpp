@@ -120,6 +120,37 @@ TEST(SetupHandOff, TheLauncherStartsTheSystemsCmdWithTheScriptAlone) {
     EXPECT_EQ(readFile(folder + u"silent.inf"), "");
 }
 
+// Characters that the system's best-fit mapping turns into one that cmd.exe
+// acts on are refused in the console code pages, in a parameter and in the
+// folder alike: written as their stand-ins they would start, redirect or
+// expand. The plain conversion shows the stand-in each would become.
+TEST(SetupHandOff, BestFitStandInsForCmdCharactersAreRefused) {
+    const struct {
+        char16_t character;
+        char standIn;
+    } characters[] = {{u'\uFF06', '&'}, {u'\uFF02', '"'}, {u'\u201C', '"'}, {u'\uFF05', '%'}, {u'\uFF5C', '|'}};
+    for (const unsigned codePage : {437u, 850u}) {
+        const CodePageEncoder encode = ExactCodePageEncoder(codePage);
+        ASSERT_EQ(encode(u"C:\\S\\ x&y"), "C:\\S\\ x&y") << codePage;
+        for (const auto& c : characters) {
+            const std::u16string text = std::u16string(u"a") + c.character + u"b";
+            SCOPED_TRACE(testing::Message() << "code page " << codePage << ", U+" << std::hex
+                                            << static_cast<unsigned>(c.character));
+            char bestFit[8] = {};
+            ASSERT_EQ(WideCharToMultiByte(codePage, 0, reinterpret_cast<const wchar_t*>(text.c_str()), 3, bestFit,
+                                          sizeof bestFit, nullptr, nullptr),
+                      3);
+            EXPECT_EQ(std::string(bestFit), std::string("a") + c.standIn + "b") << "the system maps it so";
+
+            EXPECT_FALSE(encode(text));
+            EXPECT_THROW(SetupScriptBytes(u"C:\\S\\", {u"/x", text}, encode), ParameterRefusedError);
+            const std::u16string folder = u"C:\\" + text + u"\\";
+            EXPECT_FALSE(FolderFitsHandOff(folder, encode));
+            EXPECT_THROW(SetupScriptBytes(folder, {}, encode), FolderRefusedError);
+        }
+    }
+}
+
 // A relative working folder is taken from the current folder, so that the
 // script's CD and its program line name the same folder.
 TEST(SetupHandOff, RelativeFolderBecomesAbsoluteForTheScript) {
