@@ -2,6 +2,7 @@
 // folder: names, times and attributes of the files, the standard error box
 // when an entry cannot be written, an empty archive, and a close request
 // that arrives while entries are being unpacked.
+#include <optional>
 #include <thread>
 
 #include "packed_run.h"
@@ -198,16 +199,32 @@ TEST_F(ArchiveExtractionRun, CloseRequestDuringTheExtractionDoesNotCutTheRunShor
     }
 }
 
+// Nothing to unpack, so the final pause is nearly all that is left of the
+// run: the process ends at least the pause's two seconds (less what the
+// watch may have been late to see the text) after the final status shows.
 TEST_F(ArchiveExtractionRun, EmptyArchiveEndsWithAnEmptyBarAndTheFinalStatus) {
     const std::wstring target = makeFolder(L"Ziel");
     ui::Process p = startExe(usePackage(L"empty"), L"\"" + target + L"\"");
     ui::ProcessGuard guard(p);
-    const RunRecord run = watchRun(p);
+    std::optional<ULONGLONG> finalStatusSeen;
+    const RunRecord run = watchRun(p, [&](HWND, const std::wstring& status) {
+        if (status != kFinalStatus) return;
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        finalStatusSeen = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    });
 
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_TRUE(run.boxes.empty()) << describe(run.boxes);
     EXPECT_TRUE(run.reachedFinalStatus());
     EXPECT_EQ(run.finalBar, (ui::BarState{0, 0, 0}));
+    FILETIME created{}, exited{}, kernel{}, user{};
+    ASSERT_TRUE(GetProcessTimes(p.handle(), &created, &exited, &kernel, &user));
+    const ULONGLONG end = (static_cast<ULONGLONG>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
+    ASSERT_TRUE(finalStatusSeen.has_value());
+    EXPECT_GE(static_cast<long long>(end - *finalStatusSeen), 19'000'000LL)
+        << "the process ended " << static_cast<long long>(end - *finalStatusSeen) / 10000
+        << " ms after the final status showed";
     EXPECT_EQ(filesIn(target), (std::set<std::wstring>{L"zezuvovevov_setup.bat"}))
         << "the ZIP file is deleted; only the hand-off's script is there";
 }

@@ -74,6 +74,10 @@ TEST_F(DeveloperRun, NoticeThenTheLocalArchiveIsUnpackedAndKept) {
     HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
     EXPECT_EQ(ui::storedText(ui::child(main, kIdStatus)), kInitialStatus);
     EXPECT_TRUE(program->running());
+    // The window's task-ending commands are over, so only the run's own
+    // list can end an inner setup that starts now.
+    ui::waitUntilNoneRuns(L"taskkill.exe", 20s);
+    StandIn innerSetup(stubFolder() + L"Programme\\marvix.exe");
 
     const RunRecord run = watchRun(p);
     EXPECT_EQ(run.exitCode, 0u);
@@ -88,6 +92,7 @@ TEST_F(DeveloperRun, NoticeThenTheLocalArchiveIsUnpackedAndKept) {
     EXPECT_EQ(tree.count(L"sfxstub.zip"), 0u);
     EXPECT_EQ(readBytes(ui::kLocalArchive), archive);
     EXPECT_TRUE(program->endedByRequest(20s));
+    EXPECT_TRUE(innerSetup.endedByRequest(20s));
 }
 
 TEST_F(DeveloperRun, MissingOrInvalidLocalArchiveEndsTheRunAfterItsMessage) {

@@ -32,6 +32,18 @@ std::string oem(const std::wstring& text) {
     return out;
 }
 
+// Renames `folder` (with a trailing backslash) away and back as soon as no
+// process holds it; false when none could within the timeout.
+bool waitUntilRenamable(const std::wstring& folder) {
+    const std::wstring path = folder.substr(0, folder.size() - 1);
+    const std::wstring away = path + L"-frei";
+    for (int i = 0; i < 300; ++i) {
+        if (MoveFileW(path.c_str(), away.c_str())) return MoveFileW(away.c_str(), path.c_str()) != 0;
+        Sleep(100);
+    }
+    return false;
+}
+
 class HandOffRun : public StubTest {
 protected:
     void SetUp() override {
@@ -155,9 +167,17 @@ TEST_F(HandOffRun, TimeFromTheStubsEndToTheInnerSetupsStart) {
 
 // Everything cmd.exe would act on arrives as text: nothing runs, nothing is
 // redirected, nothing expands. Each parameter that could start a command
-// or redirect would leave a file of the test's behind.
+// or redirect would leave a file of the test's behind. A special character
+// alone, with no blank beside it, would start "b": a script of the test's
+// that cmd.exe finds through the search path, which the stub passes on.
 TEST_F(HandOffRun, CharactersThatCmdActsOnArriveAsText) {
     const std::wstring m = stubFolder() + L"angriff-";
+    const std::wstring searched = makeFolder(L"suchpfad");
+    writeBytes(searched + L"b.bat", "@echo 1>\"" + narrow(m) + "b.txt\"\r\n");
+    wchar_t pathBefore[32768] = {};
+    const DWORD pathSize = GetEnvironmentVariableW(L"PATH", pathBefore, 32768);
+    ASSERT_TRUE(pathSize > 0 && pathSize < 32768);
+    SetEnvironmentVariableW(L"PATH", (searched + L";" + pathBefore).c_str());
     const std::vector<std::wstring> parameters = {
         L"/x",
         L"a&echo 1>" + m + L"und.txt",
@@ -172,16 +192,28 @@ TEST_F(HandOffRun, CharactersThatCmdActsOnArriveAsText) {
         L"e^f",
         L"50%",
         L"g h",
+        L"a&b",
+        L"a|b",
+        L"a<b",
+        L"a>b",
+        L"a^b",
+        L"a(b",
+        L"a)b",
     };
     std::wstring arguments;
     for (const auto& p : parameters) arguments += (arguments.empty() ? L"" : L" ") + (L"\"" + p + L"\"");
     const std::wstring folder = run(arguments);
+    SetEnvironmentVariableW(L"PATH", pathBefore);
     ASSERT_FALSE(folder.empty());
     const InnerSetupRecord inner = waitForInnerSetup(folder);
     ASSERT_TRUE(inner.present) << "the inner setup did not run";
     EXPECT_EQ(inner.arguments, parameters);
-    for (const wchar_t* name : {L"und.txt", L"pipe.txt", L"gross.txt", L"dach.txt", L"klammer.txt"})
+    // cmd.exe would start "b" after the inner setup has ended; it has ended
+    // itself once its current folder can be renamed.
+    ASSERT_TRUE(waitUntilRenamable(folder)) << "cmd.exe still runs in the working folder";
+    for (const wchar_t* name : {L"und.txt", L"pipe.txt", L"gross.txt", L"dach.txt", L"klammer.txt", L"b.txt"})
         EXPECT_FALSE(exists(m + name)) << narrow(name);
+    EXPECT_FALSE(exists(folder + L"b")) << "redirected into \"b\"";
 }
 
 // Only the temporary folder carries the character, so the working folder

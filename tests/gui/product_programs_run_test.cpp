@@ -15,6 +15,7 @@ namespace {
 using ui::StandIn;
 
 constexpr auto kEndTimeout = 20s;
+const wchar_t* const kOtherNames[] = {L"BRENLOK.EXE", L"Caddrel.exe", L"Fennit.exe", L"Horalith.App.exe"};
 
 class ProductProgramsRun : public PackedStubTest {
 protected:
@@ -24,8 +25,7 @@ protected:
     void startPrograms() {
         const std::wstring folder = stubFolder() + L"Programme\\";
         ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-        for (const wchar_t* name : {L"BRENLOK.EXE", L"Caddrel.exe", L"Fennit.exe", L"Horalith.App.exe"})
-            others.push_back(std::make_unique<StandIn>(folder + name));
+        for (const wchar_t* name : kOtherNames) others.push_back(std::make_unique<StandIn>(folder + name));
         innerSetup = std::make_unique<StandIn>(folder + L"marvix.exe");
         namesake = std::make_unique<StandIn>(folder + L"Brenlok2.exe");
     }
@@ -82,6 +82,33 @@ TEST_F(ProductProgramsRun, OnlyAValidArchiveEndsThem) {
         namesake.reset();
         removeTree(stubFolder() + L"Programme");
     }
+}
+
+// The programs are ended before their files are replaced: every one of
+// them has ended by the time the first entry's name shows, and many
+// entries leave a long way to go after it.
+TEST_F(ProductProgramsRun, AllHaveEndedWhenTheFirstEntryShows) {
+    const std::wstring target = stubFolder() + L"Ziel";
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    startPrograms();
+    std::vector<std::pair<std::string, const StandIn*>> programs{{"marvix.exe", innerSetup.get()}};
+    for (std::size_t i = 0; i < others.size(); ++i) programs.emplace_back(narrow(kOtherNames[i]), others[i].get());
+    ui::Process p = startExe(usePackage(L"many-entries"), L"\"" + target + L"\"");
+    ui::ProcessGuard guard(p);
+    bool firstEntrySeen = false;
+    std::vector<std::string> stillRunning;
+    const RunRecord run = watchRun(p, [&](HWND, const std::wstring& status) {
+        if (firstEntrySeen || status != L"Marvix.exe") return;
+        firstEntrySeen = true;
+        for (const auto& [name, program] : programs)
+            if (program->running()) stillRunning.push_back(name);
+    });
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(run.reachedFinalStatus()) << describe(run.boxes);
+    ASSERT_TRUE(firstEntrySeen) << "the watch missed the first entry's name";
+    EXPECT_TRUE(stillRunning.empty()) << "still running: " << testing::PrintToString(stillRunning);
+    EXPECT_TRUE(namesake->running());
+    for (const auto& program : others) EXPECT_TRUE(program->endedByRequest(kEndTimeout));
 }
 
 // The installer spares itself, whatever it is called.
