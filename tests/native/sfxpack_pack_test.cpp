@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -119,6 +120,57 @@ TEST_F(Packing, RoundTripThroughOtherToolsAndTheStubsOwnCode) {
     }
 }
 
+// Every resource directory of `exe` as pefile reads it: the stored counts
+// of named and ID entries are the loader's only guide to which entries it
+// searches by name and which by number, so they must match the entries
+// (pefile itself tells them apart by each entry's own bit); names come
+// first, each kind in ascending order. The package's two resources are
+// named entries of RCDATA with one language each.
+void expectResourceDirectoriesAsTheLoaderReadsThem(const fs::path& exe) {
+    struct Directory {
+        int named = -1, ids = -1;
+        std::vector<std::string> names;
+        std::vector<int> idKeys;
+        bool idBeforeName = false;
+    };
+    std::map<std::string, Directory> directories;
+    for (const std::string& line : Lines(PeAndZipTool("directories " + Quote(exe)).out)) {
+        std::istringstream in(line);
+        std::string kind, path, key;
+        in >> kind >> path;
+        Directory& d = directories[path];
+        if (kind == "dir") {
+            in >> d.named >> d.ids;
+        } else if (in >> key; key == "name") {
+            std::string name;
+            in >> name;
+            d.names.push_back(name);
+            d.idBeforeName = d.idBeforeName || !d.idKeys.empty();
+        } else {
+            int id = 0;
+            in >> id;
+            d.idKeys.push_back(id);
+        }
+    }
+    ASSERT_TRUE(directories.count("/")) << "no resource directory";
+    for (const auto& [path, d] : directories) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(d.named, static_cast<int>(d.names.size()));
+        EXPECT_EQ(d.ids, static_cast<int>(d.idKeys.size()));
+        EXPECT_FALSE(d.idBeforeName);
+        EXPECT_TRUE(std::is_sorted(d.idKeys.begin(), d.idKeys.end()));
+        EXPECT_TRUE(std::is_sorted(d.names.begin(), d.names.end()));
+    }
+    ASSERT_TRUE(directories.count("/10"));
+    const Directory& rcdata = directories.at("/10");
+    for (const char* name : {"SFXDATA", "SFXREC"}) {
+        EXPECT_EQ(std::count(rcdata.names.begin(), rcdata.names.end(), name), 1) << name;
+        const std::string languages = std::string("/10/") + name;
+        ASSERT_TRUE(directories.count(languages)) << languages;
+        EXPECT_EQ(directories.at(languages).idKeys, std::vector<int>{1031}) << languages;
+    }
+}
+
 // Each stub layout: .reloc after .rsrc (a new section is appended), .rsrc
 // last (rebuilt in place), a COFF symbol table after the sections, and no
 // resources at all.
@@ -144,6 +196,7 @@ TEST_P(StubLayouts, KeepEveryOtherResourceByteForByteAndFixTheChecksum) {
     EXPECT_EQ(package[1], "10 SFXREC 1031 268");
     EXPECT_EQ(PeAndZipTool("checksum " + Quote(installer)).out, "ok\n");
     EXPECT_EQ(RunShell("wrestool -l " + Quote(installer)).exitCode, 0);
+    expectResourceDirectoriesAsTheLoaderReadsThem(installer);
 
     // Packing the installer again replaces its package instead of adding one.
     const fs::path again = scratch.path() / "again.exe";
