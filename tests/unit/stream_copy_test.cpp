@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "inflation_fixtures.h"
 #include "package/decompression_stream.h"
@@ -89,6 +90,13 @@ struct InflatedCopy {
     std::int64_t expectedLength;  // what the destination holds afterwards
     bool readError;
 };
+
+// By its fields: the default printer would show the padding after
+// `readError`, which differs from build to build, in every case's name.
+void PrintTo(const InflatedCopy& c, std::ostream* out) {
+    *out << "count " << c.count << ", stream " << c.streamLength << ", expected " << c.expectedLength
+         << (c.readError ? ", read error" : "");
+}
 
 class CopyFromInflation : public ::testing::TestWithParam<InflatedCopy> {};
 
