@@ -301,6 +301,48 @@ TEST(ZipReader, AppliesDosAttributesOfMsDosEntriesOnly) {
     EXPECT_EQ(ReadFileBytes(out.path() / "ro.txt"), "ro\n");
 }
 
+// The real file system, with a note of every attribute call it gets.
+class AttributeRecorder final : public FileSystem {
+public:
+    std::unique_ptr<Stream> openRead(const std::u16string& path) override { return real_.openRead(path); }
+    std::unique_ptr<Stream> createFile(const std::u16string& path) override { return real_.createFile(path); }
+    bool fileExists(const std::u16string& path) override { return real_.fileExists(path); }
+    bool folderExists(const std::u16string& path) override { return real_.folderExists(path); }
+    bool createFolder(const std::u16string& path) override { return real_.createFolder(path); }
+    bool deleteFile(const std::u16string& path) override { return real_.deleteFile(path); }
+    void setFileTimes(const std::u16string& path, const LocalTime& local) override { real_.setFileTimes(path, local); }
+    void setAttributes(const std::u16string& path, std::uint32_t dosAttributes) override {
+        calls.emplace_back(utf16ToUtf8(path), dosAttributes);
+        real_.setAttributes(path, dosAttributes);
+    }
+
+    std::vector<std::pair<std::string, std::uint32_t>> calls;
+
+private:
+    PosixFileSystem real_;
+};
+
+// Of the external attributes only read-only, hidden, system and archive
+// reach the file system, once per file or folder-bit entry of an MS-DOS
+// host; a folder entry and a Unix host's entry get no call at all.
+TEST(ZipReader, OnlyTheFourDosBitsReachTheFileSystem) {
+    AttributeRecorder fileSystem;
+    ZipReader reader(fileSystem, {});
+    reader.open(fixturePath("attribute-bits.zip"));
+    ScratchFolder out;
+    extractAll(reader, out.windowsPath());
+    const std::string folder = utf16ToUtf8(out.windowsPath());
+    const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+        {folder + "all-bits.txt", 0x27},
+        {folder + "none-of-ours.txt", 0x00},
+        {folder + "ro-hidden-system.txt", 0x07},
+        {folder + "archive.txt", 0x20},
+        {folder + "high-bytes.txt", 0x01},
+        {folder + "folder-bit", 0x06},
+    };
+    EXPECT_EQ(fileSystem.calls, expected);
+}
+
 TEST(ZipReader, LookupIgnoresAsciiCaseAndTakesTheFirstMatch) {
     PosixFileSystem fileSystem;
     ZipReader reader(fileSystem, {});
