@@ -2,7 +2,8 @@
 // stub's package code behind the packer's command line): on every archive
 // fixture, packed as `pack --zip` takes it and packed raw whatever it
 // holds, and on packages whose header or stream is wrong, both must come
-// to the same verdict for the same reason.
+// to the same verdict for the same reason. `inspect --json` must say the
+// same as the text, fact for fact, as Python's json module reads it.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -39,6 +40,7 @@ protected:
     // Returns whether the installer unpacks.
     bool expectSameVerdict(const fs::path& installer) {
         const CommandResult inspected = Sfxpack("inspect --quiet " + Quote(installer));
+        expectSameJson(installer, inspected);
         const fs::path target = scratch.path() / "target";
         fs::remove_all(target);
         const CommandResult extracted = Sfxpack("extract " + Quote(installer) + " " + Quote(target));
@@ -55,6 +57,17 @@ protected:
             }
         }
         return extracted.exitCode == 0;
+    }
+
+    void expectSameJson(const fs::path& installer, const CommandResult& text) {
+        const CommandResult json = Sfxpack("inspect --quiet --json " + Quote(installer));
+        EXPECT_EQ(json.exitCode, text.exitCode) << json.out;
+        WriteFileBytes(scratch.path() / "inspect.txt", text.out);
+        WriteFileBytes(scratch.path() / "inspect.json", json.out);
+        const CommandResult same =
+            RunShell(Quote(fs::path(SFX_SOURCE_DIR) / "tests/fixtures/check-inspect-json") + " " +
+                     Quote(scratch.path() / "inspect.txt") + " " + Quote(scratch.path() / "inspect.json"));
+        EXPECT_EQ(same.exitCode, 0) << same.err;
     }
 
     fs::path packRaw(const std::string& options) {

@@ -20,6 +20,9 @@
 #include "tools/sfxpack/commands/inspect_command.h"
 #include "tools/sfxpack/commands/pack_command.h"
 #include "tools/sfxpack/commands/raw_pack_command.h"
+#include "tools/sfxpack/help_text.h"
+#include "tools/sfxpack/installed_stub.h"
+#include "tools/sfxpack/utf8_console.h"
 
 namespace {
 
@@ -29,33 +32,6 @@ constexpr int kExitUsage = 2;
 // Each thread keeps a few blocks in flight; far more threads than cores
 // only cost memory.
 constexpr long kMaxJobs = 256;
-
-constexpr char kHelp[] =
-    "usage:\n"
-    "  sfxpack pack --stub STUB.exe (--dir FOLDER | --zip ARCHIVE.zip) -o OUT.exe\n"
-    "               [--deflate-entries] [--name TEXT] [--jobs N] [--quiet]\n"
-    "               [--file-version A.B.C[.D]] [--product-version A.B.C[.D]]\n"
-    "  sfxpack inspect [--quiet] INSTALLER.exe\n"
-    "  sfxpack extract [--pause] (INSTALLER.exe | ARCHIVE.zip) FOLDER\n"
-    "  sfxpack --help | --version\n"
-    "\n"
-    "pack     writes the folder's files (sorted, stored; --deflate-entries compresses\n"
-    "         each entry) or the given archive as one zlib stream into a copy of the\n"
-    "         stub, as resources SFXREC and SFXDATA. --name sets the header's name\n"
-    "         (default \"horalith\", at most 131 UTF-16 units). Time stamps come from\n"
-    "         the files, or all from SOURCE_DATE_EPOCH (UTC) when it is set, so the\n"
-    "         same inputs give the same installer byte for byte. Sign after packing.\n"
-    "         --jobs sets the compressing threads (default: one per core); the\n"
-    "         installer is the same for any number. --file-version and\n"
-    "         --product-version stamp the stub's version block (parts 0 to 65535, a\n"
-    "         missing fourth part 0); the caption shows the file version.\n"
-    "inspect  lists the versions, header, resources and entries and judges the\n"
-    "         package with the installer's own code, every checksum verified.\n"
-    "extract  unpacks an installer (or an archive, which is kept) with the stub's own\n"
-    "         code; --pause keeps its 10 ms wait per entry.\n"
-    "\n"
-    "exit codes: 0 ok, 1 refused or failed (inspect: the installer would fail),\n"
-    "            2 usage error\n";
 
 struct UsageError {
     std::string text;
@@ -142,10 +118,17 @@ int pack(Arguments& args) {
     o.fileVersion = versionOption(args, "--file-version");
     o.productVersion = versionOption(args, "--product-version");
     args.operands(0);
-    if (!stub || !out) throw UsageError{"pack needs --stub and -o"};
+    if (!out) throw UsageError{"pack needs -o"};
     if (dir.has_value() == zip.has_value()) throw UsageError{"pack needs either --dir or --zip"};
     if (zip && o.deflateEntries) throw UsageError{"--deflate-entries applies to --dir only"};
-    o.stub = sfxpack::PathFromUtf8(*stub);
+    if (stub) {
+        o.stub = sfxpack::PathFromUtf8(*stub);
+    } else if (const auto installed = sfxpack::FindInstalledStub()) {
+        o.stub = *installed;
+    } else {
+        throw UsageError{"pack needs a stub: give --stub STUB.exe, or install the stub as " +
+                         sfxpack::InstalledStubPlacesText()};
+    }
     o.output = sfxpack::PathFromUtf8(*out);
     if (dir) o.folder = sfxpack::PathFromUtf8(*dir);
     if (zip) o.archive = sfxpack::PathFromUtf8(*zip);
@@ -188,23 +171,25 @@ int run(const std::vector<std::string>& argv) {
     if (argv.size() < 2) throw UsageError{"no command given"};
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kHelp, stdout);
+        std::fputs(sfxpack::kHelpText, stdout);
         return kExitOk;
     }
     if (command == "--version") {
-        std::printf("sfxpack %s\n", SFXPACK_VERSION);
+        std::printf("sfxpack %s\nstub: %s\n", SFXPACK_VERSION, sfxpack::InstalledStubText().c_str());
         return kExitOk;
     }
     Arguments args(argv);
     if (args.flag("--help")) {
-        std::fputs(kHelp, stdout);
+        std::fputs(sfxpack::kHelpText, stdout);
         return kExitOk;
     }
     if (command == "pack") return pack(args);
     if (command == "pack-raw") return packRaw(args);
     if (command == "inspect") {
-        const bool quiet = args.flag("--quiet");
-        return sfxpack::RunInspect(sfxpack::PathFromUtf8(args.operands(1)[0]), quiet);
+        sfxpack::InspectOptions o;
+        o.quiet = args.flag("--quiet");
+        o.json = args.flag("--json");
+        return sfxpack::RunInspect(sfxpack::PathFromUtf8(args.operands(1)[0]), o);
     }
     if (command == "extract") {
         sfxpack::ExtractOptions o;
@@ -220,10 +205,11 @@ int run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const sfxpack::Utf8Console console;
     try {
         return run(sfxpack::Utf8Arguments(argc, argv));
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "sfxpack: %s\n\n%s", e.text.c_str(), kHelp);
+        std::fprintf(stderr, "sfxpack: %s\n\n%s", e.text.c_str(), sfxpack::kHelpText);
         return kExitUsage;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sfxpack: error: %s\n", e.what());

@@ -10,6 +10,7 @@ namespace sfxpack {
 
 void ConsoleHost::showMessage(const std::u16string& text) {
     std::fprintf(stderr, "%s\n", sfx::utf16ToUtf8(text).c_str());
+    std::fflush(stderr);  // before the next status line on a shared console
 }
 
 void ConsoleHost::setStatus(const std::u16string& text) {

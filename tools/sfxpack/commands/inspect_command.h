@@ -7,6 +7,11 @@
 
 namespace sfxpack {
 
-int RunInspect(const std::filesystem::path& installer, bool quiet);
+struct InspectOptions {
+    bool quiet = false;  // no progress bars
+    bool json = false;   // one JSON object instead of the text
+};
+
+int RunInspect(const std::filesystem::path& installer, const InspectOptions& options);
 
 }  // namespace sfxpack

@@ -173,9 +173,9 @@ void RunPack(const PackOptions& o) {
     MarkExecutable(installer.path().string().c_str());
     installer.commit(o.output);
     if (!o.quiet)
-        std::fprintf(stderr, "sfxpack: %s: archive %llu bytes, compressed %llu bytes\n", Utf8Of(o.output).c_str(),
-                     static_cast<unsigned long long>(archiveSize),
-                     static_cast<unsigned long long>(sink.compressedBytes()));
+        std::fprintf(stderr, "sfxpack: %s: archive %llu bytes, compressed %llu bytes, stub %s\n",
+                     Utf8Of(o.output).c_str(), static_cast<unsigned long long>(archiveSize),
+                     static_cast<unsigned long long>(sink.compressedBytes()), Utf8Of(o.stub).c_str());
 }
 
 }  // namespace sfxpack

@@ -1,0 +1,88 @@
+#include <cstdio>
+#include <string>
+
+#include "tools/sfxpack/commands/inspect_report.h"
+
+namespace sfxpack {
+namespace {
+
+std::string methodName(std::uint16_t method) {
+    if (method == 0) return "stored";
+    if (method == 8) return "deflate";
+    return "method " + std::to_string(method);
+}
+
+std::string attributesText(const sfx::ZipEntry& e) {
+    if (!e.madeOnMsDos()) return "host" + std::to_string(e.versionMadeBy >> 8);
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", e.externalAttributes & 0xFF);
+    return text;
+}
+
+void printVersions(const InspectReport& r) {
+    if (r.versionError) {
+        std::printf("version: %s\n", r.versionError->c_str());
+        return;
+    }
+    if (!r.fileVersion || !r.productVersion) {
+        std::printf("version: none\n");
+        return;
+    }
+    const auto quoted = [](const std::optional<std::string>& text) {
+        return text ? "\"" + *text + "\"" : std::string("none");
+    };
+    std::printf("file version: %s (FileVersion %s)\n", r.fileVersion->number.c_str(),
+                quoted(r.fileVersion->text).c_str());
+    std::printf("product version: %s (ProductVersion %s)\n", r.productVersion->number.c_str(),
+                quoted(r.productVersion->text).c_str());
+}
+
+void printMissingResources(const InspectReport& r) {
+    const auto line = [](const char* name, const std::optional<InspectedResource>& resource) {
+        std::printf("resource %s: %s\n", name,
+                    resource ? (std::to_string(resource->bytes) + " bytes").c_str() : "missing");
+    };
+    line("SFXREC", r.headerResource);
+    line("SFXDATA", r.dataResource);
+}
+
+void printPackage(const InspectReport& r) {
+    std::printf("resource SFXREC: %llu bytes, language %u\n", static_cast<unsigned long long>(r.headerResource->bytes),
+                r.headerResource->language);
+    std::printf("resource SFXDATA: %llu bytes, language %u\n", static_cast<unsigned long long>(r.dataResource->bytes),
+                r.dataResource->language);
+    std::printf("header: Size %d, Name \"%s\"\n", r.headerSize, r.headerName.c_str());
+    std::printf("zlib header: %02X %02X%s\n", r.zlibHeader[0], r.zlibHeader[1],
+                r.zlibHeader[0] == 0x78 && r.zlibHeader[1] == 0xDA ? " (deflate, 32 KiB window, level 9)" : "");
+    if (r.inflationError) {
+        std::printf("problem: the installer shows \"Error: %s\" while inflating\n", r.inflationError->c_str());
+    } else {
+        std::printf("inflated: %lld bytes\n", static_cast<long long>(*r.inflated));
+    }
+    for (const std::string& n : r.notes) std::printf("note: %s\n", n.c_str());
+    std::printf("archive: %zu entries\n", r.entries.size());
+    std::printf("  %-8s %10s %10s %-8s %-5s %-19s %s\n", "method", "compressed", "size", "crc32", "attr", "modified",
+                "name");
+    for (const CheckedEntry& c : r.entries) {
+        const sfx::ZipEntry& e = c.entry;
+        std::printf("  %-8s %10llu %10llu %08X %-5s %-19s %s%s\n", methodName(e.method).c_str(),
+                    static_cast<unsigned long long>(e.compressedSize), static_cast<unsigned long long>(e.size), e.crc,
+                    attributesText(e).c_str(), EntryTimeText(e).c_str(), c.name.c_str(),
+                    c.outputName ? (" -> " + *c.outputName).c_str() : "");
+    }
+    for (const std::string& w : r.warnings) std::printf("warning: pack --zip refuses this archive: %s\n", w.c_str());
+    for (const std::string& p : r.problems) std::printf("problem: %s\n", p.c_str());
+}
+
+}  // namespace
+
+void PrintInspectText(const InspectReport& r) {
+    std::printf("file: %s (%llu bytes)\n", r.file.c_str(), static_cast<unsigned long long>(r.bytes));
+    printVersions(r);
+    if (r.hasPackage) printPackage(r);
+    else printMissingResources(r);
+    if (r.failure) std::printf("result: the installer would fail: %s\n", r.failure->c_str());
+    else std::printf("result: ok\n");
+}
+
+}  // namespace sfxpack

@@ -1,0 +1,8 @@
+#include "tools/sfxpack/utf8_console.h"
+
+namespace sfxpack {
+
+Utf8Console::Utf8Console() = default;
+Utf8Console::~Utf8Console() = default;
+
+}  // namespace sfxpack
