@@ -27,21 +27,23 @@ fs::path install(const fs::path& root, const std::string& packer, const std::str
     return root / packer;
 }
 
+// Where a layout puts the packer and the stub, relative to its root.
+struct Layout {
+    const char* label;
+    std::string packer, stub;
+};
+
 CommandResult run(const fs::path& packer, const std::string& arguments) {
     return RunShell(Quote(packer) + " " + arguments);
 }
 
 TEST(InstalledStub, FoundRelativeToTheExecutableInEveryShippedLayout) {
-    struct Case {
-        const char* label;
-        std::string packer, stub;
-    };
-    const Case cases[] = {
+    const Layout cases[] = {
         {"install prefix", "usr/bin/sfxpack", "usr/share/horalith-setup/sfxstub.exe"},
         {"one folder, as the Windows ZIP", "tools/sfxpack", "tools/sfxstub.exe"},
         {"a prefix with blanks and beyond ASCII", "Mein Präfix/bin/sfxpack", "Mein Präfix/share/horalith-setup/sfxstub.exe"},
     };
-    for (const Case& c : cases) {
+    for (const Layout& c : cases) {
         SCOPED_TRACE(c.label);
         ScratchFolder scratch;
         const fs::path packer = install(scratch.path(), c.packer, c.stub);
@@ -88,17 +90,13 @@ TEST(InstalledStub, TheStubGivenWinsOverTheInstalledOne) {
 }
 
 TEST(InstalledStub, WithoutOneAndWithoutStubPackIsAUsageErrorNamingBothWaysOut) {
-    struct Case {
-        const char* label;
-        std::string packer, stub;
-    };
-    const Case cases[] = {
+    const Layout cases[] = {
         {"the build tree", "", ""},
         {"no stub in the prefix", "usr/bin/sfxpack", ""},
         {"a stub in the wrong folder", "usr/bin/sfxpack", "usr/share/sfxstub.exe"},
         {"a folder of that name", "usr/bin/sfxpack", "usr/share/horalith-setup/sfxstub.exe/"},
     };
-    for (const Case& c : cases) {
+    for (const Layout& c : cases) {
         SCOPED_TRACE(c.label);
         ScratchFolder scratch;
         fs::path packer = kBuiltPacker;
