@@ -98,6 +98,9 @@ void TFrmMain::Timer1Timer() {
     DisableTimer();
     // The caption with the product's version.
     SetCaption(u"Horalith.App " + GetFileVersionString(u"", u"%d.%d.%d") + u" - Installation");
+    // A parameter that cannot reach the inner setup ends the run here,
+    // before anything is created, ended or unpacked.
+    CheckForwardedParameters(CommandLineParameters());
     // The working folder.
     ChooseWorkingFolder();
     // The package, the extraction and the hand-off.

@@ -25,6 +25,22 @@ std::u16string programLineStart(std::u16string_view folder) {
     return u"\"" + batchText(folder) + kInnerSetupName + u"\"";
 }
 
+// Line 3: its start, one space, the parameters as the inner setup gets
+// them. The parameter that makes it longer than cmd.exe takes is refused.
+std::u16string programLine(std::u16string_view folder, const std::vector<std::u16string>& parameters) {
+    std::u16string line = programLineStart(folder) + u" ";
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0) line.push_back(u' ');
+        line += batchText(QuotedParameter(parameters[i]));
+        if (line.size() > kMaxCmdLineChars) throw ParameterRefusedError(parameters[i]);
+    }
+    return line;
+}
+
+// The shortest folder line 3 can name: parameters too long even beside it
+// are refused before the folder is known.
+constexpr char16_t kShortestFolder[] = u"C:\\";
+
 }  // namespace
 
 bool IsNetworkStyleFolder(std::u16string_view folder) {
@@ -38,6 +54,7 @@ bool WantsSilentMarker(const std::vector<std::u16string>& parameters) {
 void CheckParametersCarriable(const std::vector<std::u16string>& parameters, const CodePageEncoder& encode) {
     for (const auto& parameter : parameters)
         if (!IsCarriableParameter(parameter) || !encode(parameter)) throw ParameterRefusedError(parameter);
+    programLine(kShortestFolder, parameters);
 }
 
 std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath) {
@@ -56,12 +73,7 @@ std::string SetupScriptBytes(std::u16string_view folder, const std::vector<std::
     CheckParametersCarriable(parameters, encode);
     if (!FolderFitsHandOff(folder, encode)) throw FolderRefusedError(std::u16string(folder));
 
-    std::u16string line3 = programLineStart(folder) + u" ";
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        if (i > 0) line3.push_back(u' ');
-        line3 += batchText(QuotedParameter(parameters[i]));
-        if (line3.size() > kMaxCmdLineChars) throw ParameterRefusedError(parameters[i]);
-    }
+    std::u16string line3 = programLine(folder, parameters);
 
     std::vector<std::u16string> lines;
     if (!IsNetworkStyleFolder(folder)) lines.push_back(std::u16string(1, folder.front()) + u":");

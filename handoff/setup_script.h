@@ -43,7 +43,9 @@ bool WantsSilentMarker(const std::vector<std::u16string>& parameters);
 std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath);
 
 // Raises ParameterRefusedError for the first parameter with a control
-// character or without an exact form in the encoder's code page.
+// character or without an exact form in the encoder's code page, and for
+// the one that makes line 3 too long for cmd.exe whatever the folder. This
+// needs no folder, so the run asks it before it changes anything.
 void CheckParametersCarriable(const std::vector<std::u16string>& parameters, const CodePageEncoder& encode);
 
 // Whether the working folder `folder` (absolute, with a trailing

@@ -58,6 +58,10 @@ CodePageEncoder ExactCodePageEncoder(unsigned codePage) {
 
 CodePageEncoder ConsoleCodePageEncoder() { return ExactCodePageEncoder(GetOEMCP()); }
 
+void CheckForwardedParameters(const std::vector<std::u16string>& parameters) {
+    CheckParametersCarriable(parameters, ConsoleCodePageEncoder());
+}
+
 HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<std::u16string>& parameters) {
     const CodePageEncoder encode = ConsoleCodePageEncoder();
     HandOff handOff;

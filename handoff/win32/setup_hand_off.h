@@ -20,6 +20,10 @@ CodePageEncoder ExactCodePageEncoder(unsigned codePage);
 // which is the one cmd.exe reads the script in.
 CodePageEncoder ConsoleCodePageEncoder();
 
+// The stub's parameters as the script would forward them, judged before
+// the run creates, ends or unpacks anything. Raises ParameterRefusedError.
+void CheckForwardedParameters(const std::vector<std::u16string>& parameters);
+
 struct HandOff {
     std::u16string folder;      // where the files go: absolute, long form
     std::u16string scriptFolder;  // the folder as the script and cmd.exe see it: long or short form

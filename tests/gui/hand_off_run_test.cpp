@@ -3,12 +3,15 @@
 // inner setup is found running in the working folder with exactly the
 // stub's parameters; what cmd.exe cannot carry is refused with a box.
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "developer_machine_fixture.h"
 #include "inner_setup_record.h"
 #include "packed_run.h"
+#include "stand_in.h"
 #include "stub_fixture.h"
 
 namespace sfx::gui {
@@ -77,15 +80,16 @@ protected:
     }
 
     // A run that ends in the standard error box: the window then idles
-    // until it is closed, and the process ends with exit code 0.
-    ui::MessageBoxInfo refusedRun(const std::wstring& arguments) {
+    // until it is closed, and the process ends with exit code 0. The
+    // status line stays as the run left it.
+    ui::MessageBoxInfo refusedRun(const std::wstring& arguments, const std::wstring& status = kFinalStatus) {
         ui::Process p = start(arguments);
         ui::ProcessGuard guard(p);
         HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
         ui::MessageBoxInfo box = ui::waitForMessageBox(p, kRunTimeout);
         ui::dismissBox(p, box.window, IDOK, kBoxTimeout);
         EXPECT_FALSE(p.waitForExit(2500ms).has_value()) << "the process ended after the error box";
-        EXPECT_EQ(ui::childText(main, kIdStatus), kFinalStatus);
+        EXPECT_EQ(ui::childText(main, kIdStatus), status);
         ui::closeWindow(main);
         EXPECT_EQ(p.exitCode(kExitTimeout), 0u);
         return box;
@@ -261,28 +265,45 @@ TEST_F(HandOffRun, TemporaryFolderWithCharactersOutsideTheAnsiOrOemCodePage) {
 }
 
 // The target folder is a parameter too, and a parameter has no short name.
-// Neither is a line break carried. Nothing of the hand-off is written then.
-TEST_F(HandOffRun, ParametersThatCmdCannotCarryAreRefused) {
+// Neither is a line break carried. Such a parameter is judged before the
+// run changes anything: no working folder is made, none of the product's
+// programs is ended, nothing is unpacked; the box and the end are those of
+// the other refusals. On a developer machine it comes before the notice.
+TEST_F(HandOffRun, ParametersThatCmdCannotCarryAreRefusedBeforeAnythingChanges) {
     const std::wstring euro = makeFolder(L"Ziel €");
     const std::wstring euroNoSlash = euro.substr(0, euro.size() - 1);
+    const std::wstring plain = makeFolder(L"Ziel");
+    const std::wstring programs = makeFolder(L"Programme");
     const struct {
         std::wstring arguments;
         std::wstring parameter;
-        std::wstring folder;
+        std::wstring target;  // empty: the default working folder, which is then not made
+        bool developer;
     } cases[] = {
-        {L"\"" + euroNoSlash + L"\" /x", euroNoSlash, euro},
-        {L"\"" + stubFolder() + L"Ziel\" \"a\nb\"", L"a\nb", {}},
+        {L"/silent \"Preis €\"", L"Preis €", {}, false},
+        {L"\"" + euroNoSlash + L"\" /x", euroNoSlash, euro, false},
+        {L"\"" + plain.substr(0, plain.size() - 1) + L"\" \"a\nb\"", L"a\nb", plain, false},
+        {L"/silent \"Preis €\"", L"Preis €", {}, true},
     };
-    makeFolder(L"Ziel");
     for (const auto& c : cases) {
-        SCOPED_TRACE(narrow(c.arguments));
-        const std::wstring folder = c.folder.empty() ? stubFolder() + L"Ziel\\" : c.folder;
-        const ui::MessageBoxInfo box = refusedRun(c.arguments);
+        SCOPED_TRACE(narrow(c.arguments) + (c.developer ? " (developer machine)" : ""));
+        std::vector<std::unique_ptr<ui::StandIn>> running;
+        for (const wchar_t* name : {L"Brenlok.exe", L"Horalith.App.exe"})
+            running.push_back(std::make_unique<ui::StandIn>(programs + name));
+        std::optional<ui::DeveloperFlag> flag;
+        if (c.developer) flag.emplace(REG_SZ, ui::registryText(L"1"));
+        const auto before = newWorkingFolders();
+
+        const ui::MessageBoxInfo box = refusedRun(c.arguments, kInitialStatus);
         EXPECT_EQ(box.title, L"sfxstub");
         EXPECT_EQ(box.text, kParameterRefused + c.parameter);
-        EXPECT_FALSE(exists(folder + kScript));
-        EXPECT_TRUE(exists(folder + L"marvix.exe")) << "the package was unpacked before";
-        EXPECT_FALSE(innerSetupRecorded(folder));
+        ui::waitUntilNoneRuns(L"taskkill.exe", 20s);
+        for (const auto& program : running) EXPECT_TRUE(program->running());
+        if (c.target.empty()) {
+            EXPECT_EQ(newWorkingFolders(), before);
+        } else {
+            EXPECT_TRUE(filesIn(c.target).empty());
+        }
     }
 }
 

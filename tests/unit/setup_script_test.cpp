@@ -183,6 +183,40 @@ TEST(SetupScript, WhatCmdCannotCarryIsRefused) {
     EXPECT_EQ(refusal(folder, {u"/a", fits.substr(1) + u"%"}), parameterText + utf16ToUtf8(fits.substr(1) + u"%"));
 }
 
+// The run asks before it has a folder: what no folder can carry is
+// refused then, and what only a long folder cannot carry waits for it.
+TEST(SetupScript, ParametersAreJudgedBeforeTheFolderIsKnown) {
+    const auto refused = [](const Params& parameters) -> std::optional<std::u16string> {
+        try {
+            CheckParametersCarriable(parameters, encode437);
+        } catch (const ParameterRefusedError& e) {
+            return utf8ToUtf16(e.what());
+        }
+        return std::nullopt;
+    };
+    const std::u16string prefix = u"Der Aufrufparameter kann nicht an das Setup \u00fcbergeben werden: ";
+    // Beside the shortest folder there is, "C:\".
+    const std::u16string fits(kMaxCmdLineChars - std::u16string(u"\"C:\\marvix.exe\" ").size(), u'x');
+    const struct {
+        Params parameters;
+        std::optional<std::u16string> named;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{u"/silent", u"Preis \u20ac"}, u"Preis \u20ac"},
+        {{u"a\rb", u"\u20ac"}, u"a\rb"},
+        {{fits}, std::nullopt},
+        {{fits + u"x"}, fits + u"x"},
+        {{fits.substr(1) + u"%"}, fits.substr(1) + u"%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters.size());
+        const auto got = refused(c.parameters);
+        EXPECT_EQ(got, c.named ? std::optional(prefix + *c.named) : std::nullopt);
+    }
+    // Only beside a longer folder: the script refuses it, naming it the same way.
+    EXPECT_THROW(script(u"C:\\S\\", {fits}), ParameterRefusedError);
+}
+
 TEST(SetupScript, MarkerOnlyForAFirstParameterThatIsExactlySilent) {
     EXPECT_TRUE(WantsSilentMarker({u"/silent"}));
     EXPECT_TRUE(WantsSilentMarker({u"/silent", u"x"}));
