@@ -59,11 +59,18 @@ void TApplication::Terminate() {
     PostQuitMessage(0);
 }
 
+namespace {
+
+// The system's own wording, not the library's "std::bad_alloc".
+constexpr char16_t kOutOfMemoryText[] = u"Zu wenig Arbeitsspeicher";
+
+}  // namespace
+
 std::u16string ErrorText(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
-        return u"Zu wenig Arbeitsspeicher";  // the system's own wording, not the library's "std::bad_alloc"
+        return kOutOfMemoryText;
     } catch (const std::exception& e) {
         return utf8ToUtf16(e.what());
     } catch (...) {
@@ -72,7 +79,14 @@ std::u16string ErrorText(std::exception_ptr error) {
 }
 
 void TApplication::HandleException(std::exception_ptr error) const {
-    MessageBoxW(mainWindow_, WidePath(ErrorText(error)), WidePath(title_), MB_OK | MB_ICONERROR);
+    const wchar_t* title = WidePath(title_);
+    try {
+        MessageBoxW(mainWindow_, WidePath(ErrorText(error)), title, MB_OK | MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+        // No memory even for the text: the fixed one needs none, and nothing
+        // may leave here for the window procedure that called.
+        MessageBoxW(mainWindow_, reinterpret_cast<const wchar_t*>(kOutOfMemoryText), title, MB_OK | MB_ICONERROR);
+    }
 }
 
 }  // namespace sfx

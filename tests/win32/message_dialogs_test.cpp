@@ -5,6 +5,7 @@
 #include "app/ui/application.h"
 #include "app/ui/message_dialogs.h"
 
+#include "failing_allocations.h"
 #include "package/errors.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,23 @@ TEST_F(MessageDialogs, AnEscapingErrorShowsTheStandardErrorBoxAndTheCallerGoesOn
         EXPECT_TRUE(seen.icon);
         EXPECT_TRUE(carriedOn);
     }
+}
+
+// Out of memory even for the error's text: the box still says why, and
+// nothing escapes into the window procedure that ran the handler.
+TEST_F(MessageDialogs, NoMemoryLeftForTheTextStillGivesTheGermanOne) {
+    bool carriedOn = false;
+    const SeenBox seen = answerBox([&] {
+        {
+            test::FailingAllocations none;
+            RunEventHandler([] { throw std::bad_alloc(); });
+        }
+        carriedOn = true;
+    });
+    EXPECT_EQ(seen.title, u"win32_tests");
+    EXPECT_EQ(seen.text, u"Zu wenig Arbeitsspeicher");
+    EXPECT_TRUE(seen.icon);
+    EXPECT_TRUE(carriedOn);
 }
 
 TEST_F(MessageDialogs, PlainAndInformationDialogs) {
