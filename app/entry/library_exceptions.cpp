@@ -4,6 +4,10 @@
 // second, reference-counted string implementation and about 25 KB with it.
 // In the stub these errors are only ever caught as std::exception and shown
 // by their text, so here they are one exception type with the same texts.
+// A length error is a request for more than memory can ever hold (an
+// archive that claims more entries than a 32-bit process can keep), so it
+// is raised as the allocation failure it is: the user reads the system's
+// German text for it, not the library's "vector::reserve".
 // Like the terminate handler, they are objects of the executable itself, so
 // the linker takes them before the library's own. Should the link report a
 // second definition of one of them, stub code has come to use a throwing
@@ -61,7 +65,7 @@ void __throw_bad_typeid() { throw bad_typeid(); }
 void __throw_logic_error(const char* text) { throw LibraryError(text); }
 void __throw_domain_error(const char* text) { throw LibraryError(text); }
 void __throw_invalid_argument(const char* text) { throw LibraryError(text); }
-void __throw_length_error(const char* text) { throw LibraryError(text); }
+void __throw_length_error(const char*) { throw bad_alloc(); }
 void __throw_out_of_range(const char* text) { throw LibraryError(text); }
 void __throw_runtime_error(const char* text) { throw LibraryError(text); }
 void __throw_range_error(const char* text) { throw LibraryError(text); }

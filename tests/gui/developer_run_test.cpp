@@ -1,6 +1,7 @@
 // Whole runs on a developer workstation: the flag in the registry and the
 // local archive in place of the package, with a stub that carries no
 // package at all. Both are removed after each test, also when it fails.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -168,6 +169,44 @@ TEST_F(DeveloperRun, ErrorsLeaveTheRunAndTheArchiveStays) {
         EXPECT_EQ(endRun(p), 0u);
         EXPECT_EQ(readBytes(ui::kLocalArchive), archive);
     }
+}
+
+// A ZIP64 end record claiming more entries than a 32-bit process can hold,
+// no more than the file has room for: the reader would set aside room for
+// them all. The user reads why in the system's German words, not the C++
+// library's. The 3 GiB before the records are a hole in the file.
+TEST_F(DeveloperRun, ArchiveClaimingMoreEntriesThanMemoryHoldsEndsInTheGermanText) {
+    const std::uint64_t fileSize = 3ull << 30;
+    const std::uint64_t claimed = 60'000'000;  // each central header takes 46 bytes: room for 70 million
+    std::string tail;
+    const auto put = [&tail](std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) tail.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    const std::uint64_t recordAt = fileSize - 56 - 20 - 22;
+    put(0x06064B50, 4), put(44, 8), put(45, 2), put(45, 2), put(0, 4), put(0, 4);
+    put(claimed, 8), put(claimed, 8), put(recordAt, 8), put(0, 8);  // directory size and offset
+    put(0x07064B50, 4), put(0, 4), put(recordAt, 8), put(1, 4);
+    put(0x06054B50, 4), put(0, 4), put(0xFFFF, 2), put(0xFFFF, 2), put(0xFFFFFFFF, 4), put(0xFFFFFFFF, 4), put(0, 2);
+    ASSERT_EQ(tail.size(), 98u);
+    LocalArchive local("");
+    {
+        ui::Handle file(CreateFileW(ui::kLocalArchive, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(recordAt);
+        ASSERT_TRUE(SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN));
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.get(), tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr));
+    }
+    ui::Process p = start();
+    ui::ProcessGuard guard(p);
+
+    EXPECT_EQ(answerBox(p).text, kNotice);
+    const ui::MessageBoxInfo error = answerBox(p);
+    EXPECT_EQ(error.title, L"sfxstub");
+    EXPECT_EQ(error.text, L"Zu wenig Arbeitsspeicher");
+    EXPECT_TRUE(p.running());
+    EXPECT_EQ(endRun(p), 0u);
 }
 
 // A number where the text belongs: the standard error box, and the run
