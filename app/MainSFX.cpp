@@ -42,6 +42,8 @@ struct TFrmMain::Impl {
     HWND label1 = nullptr;
     HWND label3 = nullptr;
     HWND progressBar = nullptr;
+    // Looked up once: the inflation sets it every 64 KiB.
+    SmoothProgressBar* progress = nullptr;
     Brush background{CreateSolidBrush(kWindowColour)};
     Font font;
     UINT dpi = kDesignDpi;
@@ -138,6 +140,7 @@ void TFrmMain::Impl::createChildren(HINSTANCE instance) {
     progressBar = SmoothProgressBar::Create(window, kIdProgressBar, instance);
     if (editPath == nullptr || image1 == nullptr || label1 == nullptr || label3 == nullptr || progressBar == nullptr)
         throw Error("CreateWindowEx");
+    progress = SmoothProgressBar::FromHandle(progressBar);
     if (PictureBox* picture = PictureBox::FromHandle(image1)) picture->setPicture(LoadPngResource(instance, L"LOGO"));
 }
 
@@ -183,7 +186,6 @@ void TFrmMain::Impl::applyDpi(UINT newDpi, const RECT* suggested) {
 }
 
 SmoothProgressBar& TFrmMain::Impl::bar() const {
-    SmoothProgressBar* progress = SmoothProgressBar::FromHandle(progressBar);
     if (progress == nullptr) throw Error("progress bar");
     return *progress;
 }

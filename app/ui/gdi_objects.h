@@ -59,36 +59,4 @@ private:
     HDC dc_ = nullptr;
 };
 
-// An off-screen copy of a window area: draw into dc(), then present() it in
-// one blit, so the window never shows a half-drawn state.
-class BackBuffer {
-public:
-    BackBuffer(HDC target, int width, int height)
-        : target_(target), width_(width), height_(height), dc_(CreateCompatibleDC(target)),
-          bitmap_(CreateCompatibleBitmap(target, width, height)) {
-        if (dc_ != nullptr && bitmap_.get() != nullptr) previous_ = SelectObject(dc_, bitmap_.get());
-    }
-    ~BackBuffer() {
-        if (previous_ != nullptr) SelectObject(dc_, previous_);
-        if (dc_ != nullptr) DeleteDC(dc_);
-    }
-    BackBuffer(const BackBuffer&) = delete;
-    BackBuffer& operator=(const BackBuffer&) = delete;
-
-    // False when the system had no memory for it; draw straight to the target then.
-    bool ready() const { return previous_ != nullptr; }
-    HDC dc() const { return ready() ? dc_ : target_; }
-    void present() const {
-        if (ready()) BitBlt(target_, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
-    }
-
-private:
-    HDC target_;
-    int width_;
-    int height_;
-    HDC dc_;
-    Bitmap bitmap_;
-    HGDIOBJ previous_ = nullptr;
-};
-
 }  // namespace sfx

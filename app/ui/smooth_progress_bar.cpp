@@ -56,7 +56,7 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case PBM_SETPOS: {
             const LRESULT previous = range_.viewPosition();
-            changed(range_.setViewPosition(static_cast<int>(wParam)));
+            if (range_.setViewPosition(static_cast<int>(wParam))) changed();
             return previous;
         }
         case PBM_GETPOS:
@@ -72,13 +72,19 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;  // paint() covers every pixel
         case WM_PAINT: {
             PaintScope paintScope(window_);
-            paint(paintScope.dc());
+            shownFill_ = filledWidth();
+            paintPending_ = false;
+            paint(paintScope.dc(), shownFill_);
             return 0;
         }
         case WM_PRINTCLIENT:
-            paint(reinterpret_cast<HDC>(wParam));
+            paint(reinterpret_cast<HDC>(wParam), filledWidth());
             return 0;
         case WM_SIZE:
+            width_ = LOWORD(lParam);
+            height_ = HIWORD(lParam);
+            shownFill_ = filledWidth();
+            paintPending_ = true;
             InvalidateRect(window_, nullptr, FALSE);
             return 0;
         default:
@@ -86,29 +92,35 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void SmoothProgressBar::changed(bool repaint) const {
-    // The old fill may be wider or narrower than the new one: the whole bar, but only on change,
-    // since the inflation moves the position every 64 KiB and redraws each time.
-    if (repaint) InvalidateRect(window_, nullptr, FALSE);
+void SmoothProgressBar::changed() {
+    const int filled = filledWidth();
+    if (filled == shownFill_) return;
+    // Only the band between the old and the new end of the fill changes colour.
+    const int from = 1 + (filled < shownFill_ ? filled : shownFill_);
+    const int to = 1 + (filled < shownFill_ ? shownFill_ : filled);
+    const RECT band{from, 1, to, height_ - 1};
+    shownFill_ = filled;
+    paintPending_ = true;
+    InvalidateRect(window_, &band, FALSE);
 }
 
-void SmoothProgressBar::redraw() const { RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+void SmoothProgressBar::redraw() {
+    if (paintPending_) UpdateWindow(window_);
+}
 
-void SmoothProgressBar::paint(HDC target) const {
-    RECT client{};
-    GetClientRect(window_, &client);
-    if (client.right <= 0 || client.bottom <= 0) return;
-
-    BackBuffer buffer(target, client.right, client.bottom);
-    const HDC dc = buffer.dc();
-    FillSolid(dc, client, kBorder);
-    RECT inner{1, 1, client.right - 1, client.bottom - 1};
-    if (inner.right > inner.left && inner.bottom > inner.top) {
-        FillSolid(dc, inner, kBackground);
-        const int filled = range_.filledWidth(inner.right - inner.left);
-        if (filled > 0) FillSolid(dc, RECT{inner.left, inner.top, inner.left + filled, inner.bottom}, kFill);
-    }
-    buffer.present();
+void SmoothProgressBar::paint(HDC dc, int filled) const {
+    const int width = width_;
+    const int height = height_;
+    if (width <= 0 || height <= 0) return;
+    // Border, fill and background side by side, each pixel painted once:
+    // nothing flickers, so no off-screen copy is needed.
+    FillSolid(dc, RECT{0, 0, width, 1}, kBorder);
+    if (height > 1) FillSolid(dc, RECT{0, height - 1, width, height}, kBorder);
+    FillSolid(dc, RECT{0, 1, 1, height - 1}, kBorder);
+    if (width > 1) FillSolid(dc, RECT{width - 1, 1, width, height - 1}, kBorder);
+    if (width <= 2 || height <= 2) return;
+    if (filled > 0) FillSolid(dc, RECT{1, 1, 1 + filled, height - 1}, kFill);
+    if (1 + filled < width - 1) FillSolid(dc, RECT{1 + filled, 1, width - 1, height - 1}, kBackground);
 }
 
 }  // namespace sfx

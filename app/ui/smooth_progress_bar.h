@@ -1,5 +1,8 @@
 // The smooth progress bar: a flat bar painted by us, without animation, so a
-// new position shows the moment the bar is repainted.
+// new position shows the moment the bar is repainted. It repaints only when
+// what it shows changes (its filled width in pixels, or its size): the
+// inflation moves it every 64 KiB and the extraction every entry, far more
+// often than its fill moves by one pixel.
 //
 // Messages (other processes and the tests read the bar through them):
 //   PBM_SETRANGE32 (wParam low, lParam high): exact 32-bit bounds; returns the
@@ -36,22 +39,31 @@ public:
     void setMaximum(std::int64_t maximum) { setRange(range_.minimum(), maximum); }
     void setRange(std::int64_t minimum, std::int64_t maximum) {
         range_.setRange(minimum, maximum);
-        changed(true);
+        changed();
     }
-    void setPosition(std::int64_t position) { changed(range_.setPosition(position)); }
+    void setPosition(std::int64_t position) {
+        if (range_.setPosition(position)) changed();
+    }
 
-    // Paints at once, without touching the message queue.
-    void redraw() const;
+    // Paints what changed at once, without touching the message queue;
+    // nothing when the bar already shows its state.
+    void redraw();
 
 private:
     explicit SmoothProgressBar(HWND window) : window_(window) {}
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void changed(bool repaint) const;
-    void paint(HDC target) const;
+    void changed();
+    int filledWidth() const { return range_.filledWidth(width_ - 2); }
+    void paint(HDC target, int filled) const;
 
     HWND window_;
     ProgressRange range_;
+    int width_ = 0;  // the client area's, from WM_SIZE
+    int height_ = 0;
+    // The fill the screen shows, or will once the pending paint has run.
+    int shownFill_ = 0;
+    bool paintPending_ = false;
 };
 
 }  // namespace sfx

@@ -125,5 +125,130 @@ TEST_F(SmoothProgressBarTest, PaintsBorderBackgroundAndFillFromTheLeft) {
     EXPECT_EQ(row[1], background);
 }
 
+// The bar on the screen, with its paints counted: a subclass sees every
+// WM_PAINT, whether redraw() or the message loop brings it.
+class SmoothProgressBarPaintTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        parent_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                                  nullptr, nullptr, instance, nullptr);
+        ASSERT_NE(parent_, nullptr);
+        bar_ = SmoothProgressBar::Create(parent_, 102, instance);
+        ASSERT_NE(bar_, nullptr);
+        MoveWindow(bar_, 0, 0, kWidth, kHeight, FALSE);
+        SetPropW(bar_, kCountProperty, reinterpret_cast<HANDLE>(&paints_));
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(bar_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countingProc)));
+        SetPropW(bar_, kOriginalProperty, reinterpret_cast<HANDLE>(original_));
+        bar().setMaximum(kSteps);
+        settle();
+    }
+    void TearDown() override {
+        if (parent_ != nullptr) DestroyWindow(parent_);
+    }
+
+    static LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_PAINT) ++*static_cast<int*>(GetPropW(window, kCountProperty));
+        const auto original = reinterpret_cast<WNDPROC>(GetPropW(window, kOriginalProperty));
+        return CallWindowProcW(original, window, message, wParam, lParam);
+    }
+
+    SmoothProgressBar& bar() { return *SmoothProgressBar::FromHandle(bar_); }
+    LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageW(bar_, message, wParam, lParam); }
+    // Paints what is pending, then counts from zero.
+    void settle() {
+        pump();
+        paints_ = 0;
+    }
+    void pump() {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    // As the inflation moves it: position, then an immediate redraw.
+    int paintsFor(std::int64_t position) {
+        const int before = paints_;
+        bar().setPosition(position);
+        bar().redraw();
+        return paints_ - before;
+    }
+    COLORREF screenPixel(int x) {
+        const HDC dc = GetDC(bar_);
+        const COLORREF colour = GetPixel(dc, x, kHeight / 2);
+        ReleaseDC(bar_, dc);
+        return colour;
+    }
+
+    // 1,000 positions to each of the 200 inner pixels.
+    static constexpr std::int64_t kSteps = 200'000;
+    static constexpr wchar_t kCountProperty[] = L"SfxPaints";
+    static constexpr wchar_t kOriginalProperty[] = L"SfxOriginalProc";
+    HWND parent_ = nullptr;
+    HWND bar_ = nullptr;
+    WNDPROC original_ = nullptr;
+    int paints_ = 0;
+};
+
+TEST_F(SmoothProgressBarPaintTest, PaintsOncePerFilledPixelWhateverThePositions) {
+    // Into the first pixel: one paint; its other 999 positions: none, though each is stored.
+    EXPECT_EQ(paintsFor(1000), 1);
+    for (std::int64_t position = 1001; position < 2000; ++position) {
+        EXPECT_EQ(paintsFor(position), 0) << position;
+        ASSERT_EQ(send(PBM_GETPOS), position);
+    }
+    pump();
+    EXPECT_EQ(paints_, 1);
+    // The next pixel.
+    EXPECT_EQ(paintsFor(2000), 1);
+    EXPECT_EQ(screenPixel(2), RGB(0, 230, 255));
+    EXPECT_EQ(screenPixel(3), RGB(245, 246, 247));
+}
+
+TEST_F(SmoothProgressBarPaintTest, EntriesSetThroughMessagesPaintOnlyWhenTheFillMoves) {
+    // As the extraction moves it: a position per entry, then the messages.
+    send(PBM_SETRANGE32, 0, 3000);
+    pump();
+    paints_ = 0;
+    for (int entry = 1; entry <= 3000; ++entry) {
+        send(PBM_SETPOS, static_cast<WPARAM>(entry));
+        pump();
+        ASSERT_EQ(send(PBM_GETPOS), entry);
+    }
+    EXPECT_EQ(paints_, 200);  // one for each of the 200 pixels
+    EXPECT_EQ(screenPixel(kWidth - 2), RGB(0, 230, 255));
+}
+
+TEST_F(SmoothProgressBarPaintTest, FullEmptyRangeAndSizeStillRepaint) {
+    // The last position before full fills 199 pixels; full fills all 200.
+    EXPECT_EQ(paintsFor(kSteps - 1), 1);
+    EXPECT_EQ(screenPixel(kWidth - 2), RGB(245, 246, 247));
+    EXPECT_EQ(paintsFor(kSteps), 1);
+    EXPECT_EQ(screenPixel(kWidth - 2), RGB(0, 230, 255));
+    // Back to empty.
+    EXPECT_EQ(paintsFor(0), 1);
+    EXPECT_EQ(screenPixel(1), RGB(245, 246, 247));
+
+    // A wider range under the same position empties part of the fill.
+    EXPECT_EQ(paintsFor(kSteps / 2), 1);
+    settle();
+    bar().setMaximum(kSteps * 2);
+    bar().redraw();
+    EXPECT_EQ(paints_, 1);
+    EXPECT_EQ(screenPixel(50), RGB(0, 230, 255));
+    EXPECT_EQ(screenPixel(51), RGB(245, 246, 247));
+    // A range that does not move the fill paints nothing.
+    send(PBM_SETRANGE32, 0, static_cast<LPARAM>(kSteps * 2 - 1000));
+    bar().redraw();
+    EXPECT_EQ(paints_, 1);
+
+    // A new size repaints under the same position.
+    MoveWindow(bar_, 0, 0, kWidth / 2, kHeight, FALSE);
+    pump();
+    EXPECT_EQ(paints_, 2);
+    EXPECT_EQ(screenPixel(kWidth / 2 - 1), RGB(226, 227, 228));  // the right border moved in
+    EXPECT_EQ(screenPixel(24), RGB(0, 230, 255));                // just over a quarter of 99 inner pixels
+    EXPECT_EQ(screenPixel(25), RGB(245, 246, 247));
+}
+
 }  // namespace
 }  // namespace sfx
