@@ -241,7 +241,10 @@ std::u16string TFrmMain::EditPath() const {
 
 void TFrmMain::SetEditPath(const std::u16string& text) { SetWindowTextW(impl_->editPath, WidePath(text)); }
 
-void TFrmMain::SetProgressMaximum(std::int64_t maximum) { impl_->bar().setMaximum(maximum); }
+void TFrmMain::SetProgressMaximum(std::int64_t maximum) {
+    impl_->bar().setMaximum(maximum);
+    impl_->bar().redraw();
+}
 
 void TFrmMain::SetProgressPosition(std::int64_t position) { impl_->bar().setPosition(position); }
 

@@ -43,9 +43,9 @@ public:
     void SetStatus(const std::u16string& text);  // Label1
     std::u16string EditPath() const;
     void SetEditPath(const std::u16string& text);
-    void SetProgressMaximum(std::int64_t maximum);
-    void SetProgressPosition(std::int64_t position);  // limited to the range by the bar
-    void RedrawProgress();                            // paints the bar now, no message processing
+    void SetProgressMaximum(std::int64_t maximum);    // shown at once
+    void SetProgressPosition(std::int64_t position);  // limited to the range by the bar; shown by RedrawProgress
+    void RedrawProgress();                            // paints what changed now, no message processing
     void DisableTimer();
     void Close();
 

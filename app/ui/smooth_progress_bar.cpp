@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace sfx {
@@ -52,11 +53,13 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case PBM_SETRANGE32: {
             const LRESULT previous = oldBounds(range_);
             setRange(static_cast<int>(wParam), static_cast<int>(lParam));
+            invalidateChange();
             return previous;
         }
         case PBM_SETPOS: {
             const LRESULT previous = range_.viewPosition();
-            if (range_.setViewPosition(static_cast<int>(wParam))) changed();
+            range_.setViewPosition(static_cast<int>(wParam));
+            invalidateChange();
             return previous;
         }
         case PBM_GETPOS:
@@ -73,18 +76,16 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PaintScope paintScope(window_);
             shownFill_ = filledWidth();
-            paintPending_ = false;
-            paint(paintScope.dc(), shownFill_);
+            paint(paintScope.dc(), shownFill_, 0, width_);
             return 0;
         }
         case WM_PRINTCLIENT:
-            paint(reinterpret_cast<HDC>(wParam), filledWidth());
+            paint(reinterpret_cast<HDC>(wParam), filledWidth(), 0, width_);
             return 0;
         case WM_SIZE:
             width_ = LOWORD(lParam);
             height_ = HIWORD(lParam);
             shownFill_ = filledWidth();
-            paintPending_ = true;
             InvalidateRect(window_, nullptr, FALSE);
             return 0;
         default:
@@ -92,35 +93,45 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void SmoothProgressBar::changed() {
+void SmoothProgressBar::invalidateChange() {
     const int filled = filledWidth();
     if (filled == shownFill_) return;
-    // Only the band between the old and the new end of the fill changes colour.
-    const int from = 1 + (filled < shownFill_ ? filled : shownFill_);
-    const int to = 1 + (filled < shownFill_ ? shownFill_ : filled);
-    const RECT band{from, 1, to, height_ - 1};
+    const RECT band{1 + std::min(filled, shownFill_), 1, 1 + std::max(filled, shownFill_), height_ - 1};
     shownFill_ = filled;
-    paintPending_ = true;
     InvalidateRect(window_, &band, FALSE);
 }
 
 void SmoothProgressBar::redraw() {
-    if (paintPending_) UpdateWindow(window_);
+    // Straight into the window: invalidating and validating would cost the
+    // system far more than the few pixels that change.
+    const int filled = filledWidth();
+    if (filled == shownFill_) return;
+    const HDC dc = GetDC(window_);
+    if (dc == nullptr) return;
+    paint(dc, filled, std::min(filled, shownFill_), std::max(filled, shownFill_));
+    ReleaseDC(window_, dc);
+    shownFill_ = filled;
 }
 
-void SmoothProgressBar::paint(HDC dc, int filled) const {
+void SmoothProgressBar::paint(HDC dc, int filled, int bandFrom, int bandTo) const {
     const int width = width_;
     const int height = height_;
     if (width <= 0 || height <= 0) return;
+    const bool whole = bandFrom <= 0 && bandTo >= width;
     // Border, fill and background side by side, each pixel painted once:
     // nothing flickers, so no off-screen copy is needed.
-    FillSolid(dc, RECT{0, 0, width, 1}, kBorder);
-    if (height > 1) FillSolid(dc, RECT{0, height - 1, width, height}, kBorder);
-    FillSolid(dc, RECT{0, 1, 1, height - 1}, kBorder);
-    if (width > 1) FillSolid(dc, RECT{width - 1, 1, width, height - 1}, kBorder);
+    if (whole) {
+        FillSolid(dc, RECT{0, 0, width, 1}, kBorder);
+        if (height > 1) FillSolid(dc, RECT{0, height - 1, width, height}, kBorder);
+        FillSolid(dc, RECT{0, 1, 1, height - 1}, kBorder);
+        if (width > 1) FillSolid(dc, RECT{width - 1, 1, width, height - 1}, kBorder);
+    }
     if (width <= 2 || height <= 2) return;
-    if (filled > 0) FillSolid(dc, RECT{1, 1, 1 + filled, height - 1}, kFill);
-    if (1 + filled < width - 1) FillSolid(dc, RECT{1 + filled, 1, width - 1, height - 1}, kBackground);
+    const int from = 1 + std::max(bandFrom, 0);
+    const int to = 1 + std::min(bandTo, width - 2);
+    const int edge = 1 + filled;
+    if (std::min(edge, to) > from) FillSolid(dc, RECT{from, 1, std::min(edge, to), height - 1}, kFill);
+    if (to > std::max(edge, from)) FillSolid(dc, RECT{std::max(edge, from), 1, to, height - 1}, kBackground);
 }
 
 }  // namespace sfx

@@ -1,13 +1,14 @@
 // The smooth progress bar: a flat bar painted by us, without animation, so a
-// new position shows the moment the bar is repainted. It repaints only when
-// what it shows changes (its filled width in pixels, or its size): the
-// inflation moves it every 64 KiB and the extraction every entry, far more
-// often than its fill moves by one pixel.
+// new position shows the moment the bar is repainted. It paints only when
+// what it shows changes (its filled width in pixels, or its size), and then
+// only the pixels between the old and the new end of the fill: the inflation
+// moves it every 64 KiB and the extraction every entry, far more often than
+// its fill moves by one pixel.
 //
 // Messages (other processes and the tests read the bar through them):
 //   PBM_SETRANGE32 (wParam low, lParam high): exact 32-bit bounds; returns the
 //                  old bounds as MAKELONG(low, high), truncated to 16 bits each.
-//   PBM_SETPOS (wParam): returns the old position.
+//   PBM_SETPOS (wParam): returns the old position; painted at the next WM_PAINT.
 //   PBM_GETPOS: the position.
 //   PBM_GETRANGE (wParam TRUE: low, FALSE: high; lParam PBRANGE* or null).
 //   WM_PRINTCLIENT: paints into the given DC, as WM_PAINT would.
@@ -37,33 +38,31 @@ public:
     const ProgressRange& range() const { return range_; }
     // A new range changes the fill even where the position stays.
     void setMaximum(std::int64_t maximum) { setRange(range_.minimum(), maximum); }
-    void setRange(std::int64_t minimum, std::int64_t maximum) {
-        range_.setRange(minimum, maximum);
-        changed();
-    }
-    void setPosition(std::int64_t position) {
-        if (range_.setPosition(position)) changed();
-    }
+    // These only store; redraw() shows them.
+    void setRange(std::int64_t minimum, std::int64_t maximum) { range_.setRange(minimum, maximum); }
+    void setPosition(std::int64_t position) { range_.setPosition(position); }
 
-    // Paints what changed at once, without touching the message queue;
-    // nothing when the bar already shows its state.
+    // Paints what changed at once, straight into the window without the
+    // message queue; nothing when the bar already shows its state.
     void redraw();
 
 private:
     explicit SmoothProgressBar(HWND window) : window_(window) {}
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void changed();
+    // For the window messages: the change is painted with the next WM_PAINT.
+    void invalidateChange();
     int filledWidth() const { return range_.filledWidth(width_ - 2); }
-    void paint(HDC target, int filled) const;
+    // Border, fill and background; `band` limits the fill and background to
+    // those inner columns.
+    void paint(HDC target, int filled, int bandFrom, int bandTo) const;
 
     HWND window_;
     ProgressRange range_;
     int width_ = 0;  // the client area's, from WM_SIZE
     int height_ = 0;
-    // The fill the screen shows, or will once the pending paint has run.
+    // The fill the screen shows, or will once the pending WM_PAINT has run.
     int shownFill_ = 0;
-    bool paintPending_ = false;
 };
 
 }  // namespace sfx

@@ -125,8 +125,9 @@ TEST_F(SmoothProgressBarTest, PaintsBorderBackgroundAndFillFromTheLeft) {
     EXPECT_EQ(row[1], background);
 }
 
-// The bar on the screen, with its paints counted: a subclass sees every
-// WM_PAINT, whether redraw() or the message loop brings it.
+// The bar on the screen. Its two ways of painting are watched apart: a
+// subclass counts the WM_PAINTs that the window messages bring, and a marker
+// colour laid over the inner pixels shows which of them redraw() painted.
 class SmoothProgressBarPaintTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -138,11 +139,12 @@ protected:
         ASSERT_NE(bar_, nullptr);
         MoveWindow(bar_, 0, 0, kWidth, kHeight, FALSE);
         SetPropW(bar_, kCountProperty, reinterpret_cast<HANDLE>(&paints_));
-        original_ = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(bar_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countingProc)));
-        SetPropW(bar_, kOriginalProperty, reinterpret_cast<HANDLE>(original_));
+        SetPropW(bar_, kOriginalProperty,
+                 reinterpret_cast<HANDLE>(SetWindowLongPtrW(bar_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countingProc))));
         bar().setMaximum(kSteps);
-        settle();
+        bar().redraw();
+        pump();
+        paints_ = 0;
     }
     void TearDown() override {
         if (parent_ != nullptr) DestroyWindow(parent_);
@@ -156,56 +158,74 @@ protected:
 
     SmoothProgressBar& bar() { return *SmoothProgressBar::FromHandle(bar_); }
     LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageW(bar_, message, wParam, lParam); }
-    // Paints what is pending, then counts from zero.
-    void settle() {
-        pump();
-        paints_ = 0;
-    }
     void pump() {
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     }
-    // As the inflation moves it: position, then an immediate redraw.
-    int paintsFor(std::int64_t position) {
-        const int before = paints_;
+    // As the inflation moves it: a position, then at once a redraw.
+    void moveTo(std::int64_t position) {
         bar().setPosition(position);
         bar().redraw();
-        return paints_ - before;
     }
-    COLORREF screenPixel(int x) {
+    // Covers the inner pixels with the marker, as if nothing were painted there.
+    void mark() {
+        const HDC dc = GetDC(bar_);
+        const RECT inner{1, 1, kWidth - 1, kHeight - 1};
+        FillRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(bar_, dc);
+    }
+    COLORREF pixel(int x) {
         const HDC dc = GetDC(bar_);
         const COLORREF colour = GetPixel(dc, x, kHeight / 2);
         ReleaseDC(bar_, dc);
         return colour;
     }
+    // Inner columns painted since mark().
+    int paintedColumns() {
+        int painted = 0;
+        for (int x = 1; x < kWidth - 1; ++x) painted += pixel(x) != kMarker;
+        return painted;
+    }
 
-    // 1,000 positions to each of the 200 inner pixels.
-    static constexpr std::int64_t kSteps = 200'000;
+    // 5,000 positions to each of the 200 inner pixels.
+    static constexpr std::int64_t kSteps = 1'000'000;
+    static constexpr COLORREF kFill = RGB(0, 230, 255);
+    static constexpr COLORREF kBackground = RGB(245, 246, 247);
+    static constexpr COLORREF kBorder = RGB(226, 227, 228);
+    static constexpr COLORREF kMarker = RGB(0, 0, 0);
     static constexpr wchar_t kCountProperty[] = L"SfxPaints";
     static constexpr wchar_t kOriginalProperty[] = L"SfxOriginalProc";
     HWND parent_ = nullptr;
     HWND bar_ = nullptr;
-    WNDPROC original_ = nullptr;
     int paints_ = 0;
 };
 
-TEST_F(SmoothProgressBarPaintTest, PaintsOncePerFilledPixelWhateverThePositions) {
-    // Into the first pixel: one paint; its other 999 positions: none, though each is stored.
-    EXPECT_EQ(paintsFor(1000), 1);
-    for (std::int64_t position = 1001; position < 2000; ++position) {
-        EXPECT_EQ(paintsFor(position), 0) << position;
+TEST_F(SmoothProgressBarPaintTest, RedrawPaintsOnlyTheNextPixelOfTheFill) {
+    // Thousands of positions inside the first fill step: each is stored, none painted.
+    mark();
+    for (std::int64_t position = 1; position < 5000; ++position) {
+        moveTo(position);
         ASSERT_EQ(send(PBM_GETPOS), position);
     }
+    EXPECT_EQ(paintedColumns(), 0);
+    // Into the first pixel: that column alone.
+    moveTo(5000);
+    EXPECT_EQ(paintedColumns(), 1);
+    EXPECT_EQ(pixel(1), kFill);
+    mark();
+    for (std::int64_t position = 5001; position < 10'000; ++position) moveTo(position);
+    EXPECT_EQ(paintedColumns(), 0);
+    moveTo(10'000);
+    EXPECT_EQ(paintedColumns(), 1);
+    EXPECT_EQ(pixel(2), kFill);
+    // Straight into the window: nothing waits for the message loop.
     pump();
-    EXPECT_EQ(paints_, 1);
-    // The next pixel.
-    EXPECT_EQ(paintsFor(2000), 1);
-    EXPECT_EQ(screenPixel(2), RGB(0, 230, 255));
-    EXPECT_EQ(screenPixel(3), RGB(245, 246, 247));
+    EXPECT_EQ(paints_, 0);
+    EXPECT_EQ(paintedColumns(), 1);
 }
 
 TEST_F(SmoothProgressBarPaintTest, EntriesSetThroughMessagesPaintOnlyWhenTheFillMoves) {
-    // As the extraction moves it: a position per entry, then the messages.
+    // As another program would move it: a position per entry, then the messages.
     send(PBM_SETRANGE32, 0, 3000);
     pump();
     paints_ = 0;
@@ -215,39 +235,48 @@ TEST_F(SmoothProgressBarPaintTest, EntriesSetThroughMessagesPaintOnlyWhenTheFill
         ASSERT_EQ(send(PBM_GETPOS), entry);
     }
     EXPECT_EQ(paints_, 200);  // one for each of the 200 pixels
-    EXPECT_EQ(screenPixel(kWidth - 2), RGB(0, 230, 255));
+    EXPECT_EQ(pixel(kWidth - 2), kFill);
 }
 
 TEST_F(SmoothProgressBarPaintTest, FullEmptyRangeAndSizeStillRepaint) {
-    // The last position before full fills 199 pixels; full fills all 200.
-    EXPECT_EQ(paintsFor(kSteps - 1), 1);
-    EXPECT_EQ(screenPixel(kWidth - 2), RGB(245, 246, 247));
-    EXPECT_EQ(paintsFor(kSteps), 1);
-    EXPECT_EQ(screenPixel(kWidth - 2), RGB(0, 230, 255));
-    // Back to empty.
-    EXPECT_EQ(paintsFor(0), 1);
-    EXPECT_EQ(screenPixel(1), RGB(245, 246, 247));
+    // The last position before full fills 199 pixels; full fills the 200th.
+    moveTo(kSteps - 1);
+    EXPECT_EQ(pixel(kWidth - 2), kBackground);
+    mark();
+    moveTo(kSteps);
+    EXPECT_EQ(paintedColumns(), 1);
+    EXPECT_EQ(pixel(kWidth - 2), kFill);
+    // Back to empty: every column.
+    mark();
+    moveTo(0);
+    EXPECT_EQ(paintedColumns(), 200);
+    EXPECT_EQ(pixel(1), kBackground);
 
-    // A wider range under the same position empties part of the fill.
-    EXPECT_EQ(paintsFor(kSteps / 2), 1);
-    settle();
+    // A wider range under the same position takes back half of the fill.
+    moveTo(kSteps / 2);
+    mark();
     bar().setMaximum(kSteps * 2);
     bar().redraw();
-    EXPECT_EQ(paints_, 1);
-    EXPECT_EQ(screenPixel(50), RGB(0, 230, 255));
-    EXPECT_EQ(screenPixel(51), RGB(245, 246, 247));
-    // A range that does not move the fill paints nothing.
-    send(PBM_SETRANGE32, 0, static_cast<LPARAM>(kSteps * 2 - 1000));
+    EXPECT_EQ(paintedColumns(), 50);
+    EXPECT_EQ(pixel(51), kBackground);
+    EXPECT_EQ(pixel(50), kMarker);
+    // A range that leaves the fill where it is paints nothing.
+    mark();
+    bar().setMaximum(kSteps * 2 - 1000);
     bar().redraw();
-    EXPECT_EQ(paints_, 1);
+    send(PBM_SETRANGE32, 0, static_cast<LPARAM>(kSteps * 2 - 2000));
+    pump();
+    EXPECT_EQ(paintedColumns(), 0);
+    EXPECT_EQ(paints_, 0);
 
-    // A new size repaints under the same position.
+    // A new size repaints the whole bar under the same position.
+    mark();
     MoveWindow(bar_, 0, 0, kWidth / 2, kHeight, FALSE);
     pump();
-    EXPECT_EQ(paints_, 2);
-    EXPECT_EQ(screenPixel(kWidth / 2 - 1), RGB(226, 227, 228));  // the right border moved in
-    EXPECT_EQ(screenPixel(24), RGB(0, 230, 255));                // just over a quarter of 99 inner pixels
-    EXPECT_EQ(screenPixel(25), RGB(245, 246, 247));
+    EXPECT_EQ(paints_, 1);
+    EXPECT_EQ(pixel(kWidth / 2 - 1), kBorder);  // the right border moved in
+    EXPECT_EQ(pixel(24), kFill);                // just over a quarter of 99 inner pixels
+    EXPECT_EQ(pixel(25), kBackground);
 }
 
 }  // namespace
