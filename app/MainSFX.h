@@ -67,7 +67,7 @@ public:
     TExecFile ExecFile2;
 
     // The default working folder and its parent, held from their creation
-    // until the setup script has started.
+    // until the setup script has started; its process holds them on.
     HeldWorkingFolder WorkingFolder;
 
 private:

@@ -126,9 +126,10 @@ void TFrmMain::ChooseWorkingFolder() {
     if (!guid) return;  // the temporary folder itself; nothing created, nothing copied
     SetEditPath(DefaultWorkingFolder(temp, *guid));
     // Both levels are ours, closed to unelevated programs and held until
-    // the script has started: otherwise such a program could rename the
-    // run's folder away and put its own in its place. Whether this worked
-    // shows later: the ZIP file cannot be created then.
+    // the script, and with it the inner setup, has ended: otherwise such a
+    // program could rename the run's folder away and put its own in its
+    // place. Whether this worked shows later: the ZIP file cannot be
+    // created then.
     WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, EditPath());
     const std::u16string sideArchive = withTrailingBackslash(ModuleFolder()) + kSideArchiveName;
     if (Win32FileSystem().fileExists(sideArchive)) CopyFileReplacing(sideArchive, EditPath() + kSideArchiveName);
@@ -159,8 +160,8 @@ void TFrmMain::ExtractAndStartSetup() {
     // leaves nothing of the hand-off behind.
     const HandOff handOff = PrepareHandOff(EditPath(), CommandLineParameters());
     WriteHandOffFiles(handOff);
-    // The setup script starts.
-    StartSetupScript(ExecFile1, handOff);
+    // The setup script starts, holding the working folder from here on.
+    StartSetupScript(ExecFile1, handOff, WorkingFolder.handles());
     WorkingFolder.release();
     // The window closes and the process ends.
     Close();

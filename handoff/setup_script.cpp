@@ -47,6 +47,16 @@ bool IsNetworkStyleFolder(std::u16string_view folder) {
     return folder.size() >= 2 && folder[0] == u'\\' && folder[1] == u'\\';
 }
 
+bool HasDriveLetter(std::u16string_view folder) {
+    if (folder.size() < 2 || folder[1] != u':') return false;
+    const char16_t letter = folder[0];
+    return (letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z');
+}
+
+bool IsPlainAscii(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
 bool WantsSilentMarker(const std::vector<std::u16string>& parameters) {
     return !parameters.empty() && parameters.front() == kSilentSwitch;
 }
@@ -59,13 +69,27 @@ void CheckParametersCarriable(const std::vector<std::u16string>& parameters, con
 
 std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath) {
     if (std::count(scriptPath.begin(), scriptPath.end(), u'%') >= 2) return std::nullopt;
-    return u"/D /V:OFF /S /C \"\"" + std::u16string(scriptPath) + u"\"\"";
+    return u"/D /E:ON /V:OFF /S /C \"\"" + std::u16string(scriptPath) + u"\"\"";
 }
 
 bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode) {
-    if (folder.empty() || !IsCarriableParameter(folder) || !encode(folder)) return false;
+    if (!IsNetworkStyleFolder(folder) && !HasDriveLetter(folder)) return false;
+    if (!IsCarriableParameter(folder) || !encode(folder)) return false;
     if (!ScriptStartParameters(std::u16string(folder) + kSetupScriptName)) return false;
     return programLineStart(folder).size() + 1 <= kMaxCmdLineChars;
+}
+
+std::optional<std::u16string> ScriptFolderForm(std::u16string_view longForm,
+                                               const std::optional<std::u16string>& shortForm,
+                                               const CodePageEncoder& encode) {
+    const auto fits = [&encode](std::u16string_view form, bool plainOnly) {
+        return (!plainOnly || IsPlainAscii(form)) && FolderFitsHandOff(form, encode);
+    };
+    for (const bool plainOnly : {true, false}) {
+        if (fits(longForm, plainOnly)) return std::u16string(longForm);
+        if (shortForm && fits(*shortForm, plainOnly)) return *shortForm;
+    }
+    return std::nullopt;
 }
 
 std::string SetupScriptBytes(std::u16string_view folder, const std::vector<std::u16string>& parameters,

@@ -33,13 +33,23 @@ using CodePageEncoder = std::function<std::optional<std::string>(std::u16string_
 // and cmd.exe cannot make it its current folder.
 bool IsNetworkStyleFolder(std::u16string_view folder);
 
+// A folder that begins with a drive the script's first line can select:
+// a letter A to Z (either case) and a colon.
+bool HasDriveLetter(std::u16string_view folder);
+
+// Only characters below 128: the same bytes in every code page a console
+// may read the script in.
+bool IsPlainAscii(std::u16string_view text);
+
 // Only a first parameter that is exactly "/silent" asks for the marker.
 bool WantsSilentMarker(const std::vector<std::u16string>& parameters);
 
-// The parameters to `cmd.exe /D /V:OFF` that run the script at
-// `scriptPath` and nothing else: the /S form keeps the outer quotes, and
-// no argument follows the script. Empty when cmd.exe would expand part of
-// the path as a variable (two "%" or more), which no quoting prevents there.
+// The parameters to cmd.exe that run the script at `scriptPath` and nothing
+// else, with the same reading on every machine: no AutoRun, command
+// extensions on, no delayed expansion; the /S form keeps the outer quotes,
+// and no argument follows the script. Empty when cmd.exe would expand part
+// of the path as a variable (two "%" or more), which no quoting prevents
+// there.
 std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath);
 
 // Raises ParameterRefusedError for the first parameter with a control
@@ -49,8 +59,20 @@ std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPa
 void CheckParametersCarriable(const std::vector<std::u16string>& parameters, const CodePageEncoder& encode);
 
 // Whether the working folder `folder` (absolute, with a trailing
-// backslash) can stand in the script and on cmd.exe's command line as it is.
+// backslash) can stand in the script and on cmd.exe's command line as it
+// is: network-style or on a drive letter, and carried exactly.
 bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode);
+
+// The form of the working folder that the script and cmd.exe's command
+// line name, of its long form and its short one (none when the system has
+// none). A new console reads the script in the code page that the user's
+// console settings give it, which need not be the one the script was
+// written in, so a plain-ASCII form that fits comes first; only then one
+// that fits in the encoder's code page. The long form before the short one
+// each time. Empty when neither fits.
+std::optional<std::u16string> ScriptFolderForm(std::u16string_view longForm,
+                                               const std::optional<std::u16string>& shortForm,
+                                               const CodePageEncoder& encode);
 
 // The script's bytes, lines ending in CR LF, in the encoder's code page:
 //   1  the drive ("C:"), unless the folder begins with two backslashes

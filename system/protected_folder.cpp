@@ -100,6 +100,11 @@ bool HeldWorkingFolder::create(const std::u16string& parentFolder, const std::u1
     return true;
 }
 
+std::vector<HANDLE> HeldWorkingFolder::handles() const {
+    if (!holds()) return {};
+    return {parent_.get(), folder_.get()};
+}
+
 void HeldWorkingFolder::release() {
     folder_.reset();
     parent_.reset();

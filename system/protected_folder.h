@@ -6,12 +6,15 @@
 // access list of their own, not inherited from the temporary folder, that
 // lets only administrators and the system in, and both are held open
 // without delete sharing, so that neither can be renamed or removed while
-// the stub still works in them.
+// the stub works in them, nor afterwards while the setup script and the
+// inner setup it starts run from them: the script's process gets its own
+// copies of the two handles.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "system/unique_handle.h"
 
@@ -56,6 +59,9 @@ public:
     // failed; the run then finds no folder to write into.
     bool create(const std::u16string& parent, const std::u16string& folder);
     bool holds() const { return folder_.valid(); }
+    // The two handles (the parent's, then the folder's) for a process that
+    // is to hold them on; none when nothing is held.
+    std::vector<HANDLE> handles() const;
     void release();
 
 private:

@@ -10,19 +10,35 @@
 
 namespace sfx {
 
-bool TExecFile::createProcess(const std::u16string& commandLine) {
+bool TExecFile::createProcess(const std::u16string& commandLine, std::span<const HANDLE> handles) {
     // Process creation may write into the command line, so it gets a copy of its own.
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(L'\0');
+    // Suspended, so that the handles are there before it can do anything.
+    const DWORD suspended = handles.empty() ? 0 : CREATE_SUSPENDED;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE,
-                        static_cast<DWORD>(FPriorityValue) | CREATE_NEW_CONSOLE, nullptr, nullptr, &StartUpInfo,
-                        &info))
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, static_cast<DWORD>(FPriorityValue) | suspended,
+                        nullptr, nullptr, &StartUpInfo, &info))
         return false;
-    process_.reset(info.hProcess);
-    thread_.reset(info.hThread);
-    processId_ = info.dwProcessId;
-    threadId_ = info.dwThreadId;
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    if (!handles.empty()) {
+        bool handed = true;
+        for (const HANDLE handle : handles) {
+            HANDLE copy = nullptr;
+            handed = handed && DuplicateHandle(GetCurrentProcess(), handle, process.get(), &copy, 0, FALSE,
+                                               DUPLICATE_SAME_ACCESS);
+        }
+        handed = handed && ResumeThread(thread.get()) != static_cast<DWORD>(-1);
+        if (!handed) {
+            const DWORD error = GetLastError();
+            TerminateProcess(process.get(), static_cast<UINT>(error));
+            SetLastError(error);
+            return false;
+        }
+    }
+    process_ = std::move(process);
+    thread_ = std::move(thread);
     return true;
 }
 
@@ -32,16 +48,20 @@ bool TExecFile::fail() {
     return false;
 }
 
-bool TExecFile::Execute() {
+bool TExecFile::Execute() { return execute({}); }
+
+bool TExecFile::ExecuteHolding(std::span<const HANDLE> handles) { return execute(handles); }
+
+bool TExecFile::execute(std::span<const HANDLE> handles) {
     StartUpInfo = STARTUPINFOW{};
     StartUpInfo.cb = sizeof(StartUpInfo);
     StartUpInfo.dwFlags = STARTF_USESHOWWINDOW;
     StartUpInfo.wShowWindow = ShowWindowCommand(FWindowStyle);
-    FPriorityValue = static_cast<std::int32_t>(PriorityCreationFlag(FPriorityClass));
+    FPriorityValue = static_cast<std::int32_t>(LaunchCreationFlags(FPriorityClass));
 
     bool started = false;
     if (const auto line = ComposeCommandLine(FCommandLine, FFParams)) {
-        started = createProcess(*line);
+        started = createProcess(*line, handles);
     } else {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
     }
@@ -56,7 +76,7 @@ bool TExecFile::Execute() {
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return fail();
         }
-        if (!createProcess(*second)) return fail();
+        if (!createProcess(*second, handles)) return fail();
     }
 
     if (!FWait) return true;

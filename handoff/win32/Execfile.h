@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "handoff/execfile_rules.h"
@@ -49,6 +50,13 @@ public:
 
     // True when a process was started (and, with Wait, after the wait).
     bool Execute();
+    // Execute, with a copy of each of `handles` (this process's own) put
+    // into the started process before it runs: what they hold stays held
+    // until that process has ended, whenever this one ends. The copies are
+    // not inheritable, so they stay in that process alone. A handle that
+    // cannot be put there fails the start, and the process is ended before
+    // it ran.
+    bool ExecuteHolding(std::span<const HANDLE> handles);
     // Ends the most recently started process; false before any start.
     bool Terminate();
     bool IsWaiting() const { return FIsWaiting; }
@@ -60,7 +68,8 @@ public:
     const std::u16string& AssociatedProgram() const { return FAssFName; }
 
 private:
-    bool createProcess(const std::u16string& commandLine);
+    bool execute(std::span<const HANDLE> handles);
+    bool createProcess(const std::u16string& commandLine, std::span<const HANDLE> handles);
     void waitRegular();
     void processPendingMessages();
     bool fail();
@@ -69,6 +78,7 @@ private:
     MSG FMsg{};
     bool FAss = false;
     TPriorityClass FPriorityClass = TPriorityClass::pcNormal;
+    // The creation flags worked out from Priority at each Execute.
     std::int32_t FPriorityValue = 0;
     std::int32_t FError = 0;
     std::int32_t FExitCode = 0;
@@ -86,8 +96,6 @@ private:
     // the process handle after Execute has returned.
     UniqueHandle process_;
     UniqueHandle thread_;
-    DWORD processId_ = 0;
-    DWORD threadId_ = 0;
     std::function<void()> processMessages_;
 };
 

@@ -67,17 +67,15 @@ HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<st
     HandOff handOff;
     handOff.folder = isAbsolute(workingFolder) ? workingFolder
                                                : withTrailingBackslash(FullPathName(workingFolder).value_or(workingFolder));
-    handOff.scriptFolder = handOff.folder;
-    if (!FolderFitsHandOff(handOff.scriptFolder, encode)) {
-        const auto shortForm = ShortPathName(handOff.folder);
-        const std::u16string shortFolder = shortForm ? withTrailingBackslash(*shortForm) : std::u16string();
-        if (!FolderFitsHandOff(shortFolder, encode)) {
-            // A refused parameter is named even where the folder fails too.
-            CheckParametersCarriable(parameters, encode);
-            throw FolderRefusedError(workingFolder);
-        }
-        handOff.scriptFolder = shortFolder;
+    std::optional<std::u16string> shortFolder;
+    if (const auto shortForm = ShortPathName(handOff.folder)) shortFolder = withTrailingBackslash(*shortForm);
+    const auto scriptFolder = ScriptFolderForm(handOff.folder, shortFolder, encode);
+    if (!scriptFolder) {
+        // A refused parameter is named even where the folder fails too.
+        CheckParametersCarriable(parameters, encode);
+        throw FolderRefusedError(workingFolder);
     }
+    handOff.scriptFolder = *scriptFolder;
     handOff.scriptBytes = SetupScriptBytes(handOff.scriptFolder, parameters, encode);
     handOff.silentMarker = WantsSilentMarker(parameters);
     return handOff;
@@ -88,7 +86,7 @@ void WriteHandOffFiles(const HandOff& handOff) {
     writeFile(handOff.folder + kSetupScriptName, handOff.scriptBytes);
 }
 
-void StartSetupScript(TExecFile& launcher, const HandOff& handOff) {
+void StartSetupScript(TExecFile& launcher, const HandOff& handOff, std::span<const HANDLE> heldFolders) {
     const auto parameters = ScriptStartParameters(handOff.scriptFolder + kSetupScriptName);
     const std::u16string system = SystemFolder();
     // Never a cmd.exe found by the search path, and no folder that PrepareHandOff let not through.
@@ -98,7 +96,7 @@ void StartSetupScript(TExecFile& launcher, const HandOff& handOff) {
     // The program is named by its full path: an association, which the user may set, has nothing to add.
     launcher.SetAssociate(false);
     launcher.SetWindowStyle(TWindowStyle::wsHide);
-    launcher.Execute();
+    launcher.ExecuteHolding(heldFolders);
 }
 
 }  // namespace sfx

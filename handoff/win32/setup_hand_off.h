@@ -3,6 +3,9 @@
 // console of its own.
 #pragma once
 
+#include <windows.h>
+
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,10 +36,10 @@ struct HandOff {
 
 // Works out everything before anything is written. A relative working
 // folder is made absolute from the current folder, so that the script
-// finds the inner setup after its CD; where the folder has no exact form
-// in the console's code page, or would expand on cmd.exe's command line,
-// its short name stands in. Raises ParameterRefusedError or
-// FolderRefusedError (with `workingFolder` as given).
+// finds the inner setup after its CD; the script names it in the form
+// ScriptFolderForm picks of its long and short names. Raises
+// ParameterRefusedError or FolderRefusedError (with `workingFolder` as
+// given).
 HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<std::u16string>& parameters);
 
 // The marker (when asked for) and the script, each created or replaced.
@@ -44,9 +47,12 @@ HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<st
 // full path longer than 259 characters is refused the same way.
 void WriteHandOffFiles(const HandOff& handOff);
 
-// The system's cmd.exe by its full path, without AutoRun or delayed
-// expansion, runs the script and nothing else, hidden and without waiting.
-// Whether it started is not looked at.
-void StartSetupScript(TExecFile& launcher, const HandOff& handOff);
+// The system's cmd.exe by its full path, with the settings of
+// ScriptStartParameters, runs the script and nothing else, hidden and
+// without waiting.
+// It holds `heldFolders` (handles of this process) until it has ended,
+// and cmd.exe ends only after the program its script started. Whether it
+// started is not looked at.
+void StartSetupScript(TExecFile& launcher, const HandOff& handOff, std::span<const HANDLE> heldFolders);
 
 }  // namespace sfx

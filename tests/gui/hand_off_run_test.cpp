@@ -2,6 +2,8 @@
 // inner setup writes down how it was started) runs to its end, and the
 // inner setup is found running in the working folder with exactly the
 // stub's parameters; what cmd.exe cannot carry is refused with a box.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -147,9 +149,10 @@ TEST_F(HandOffRun, InnerSetupGetsExactlyTheParametersInTheWorkingFolder) {
     }
 }
 
-// The stub lets go of its folders when the script has started and ends
-// right after; cmd.exe then reads the script by name and starts the inner
-// setup by path. How long that takes is written down, not judged.
+// The stub ends right after the script has started; cmd.exe then reads
+// the script by name and starts the inner setup by path, holding the
+// working folder all the while. How long that takes is written down, not
+// judged.
 TEST_F(HandOffRun, TimeFromTheStubsEndToTheInnerSetupsStart) {
     const auto before = newWorkingFolders();
     ui::Process p = start(L"/x");
@@ -167,6 +170,71 @@ TEST_F(HandOffRun, TimeFromTheStubsEndToTheInnerSetupsStart) {
     const auto stubEnd = (static_cast<unsigned long long>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
     const long long gap = static_cast<long long>(inner.created) - static_cast<long long>(stubEnd);
     std::printf("[ measured ] the inner setup was created %.1f ms after the stub ended\n", gap / 10000.0);
+}
+
+// From the inflation until the inner setup has ended, nothing can rename
+// the run's folder or the folder above it: the stub holds both, and the
+// script's cmd.exe holds them on from before it runs, so that the moment
+// between the stub's end and the inner setup's start is covered too. Once
+// the inner setup (which waits here) and the script have ended, both can
+// be renamed.
+TEST_F(HandOffRun, FoldersCannotBeRenamedUntilTheInnerSetupHasEnded) {
+    SetEnvironmentVariableW(L"SFX_PROBE_SLEEP_MS", L"3000");
+    struct Restore {
+        ~Restore() { SetEnvironmentVariableW(L"SFX_PROBE_SLEEP_MS", nullptr); }
+    } restore;
+    const auto before = newWorkingFolders();
+    ui::Process p = start(L"/x");
+    ui::ProcessGuard guard(p);
+
+    // Tried from the ZIP file's creation on: the folder is held by then.
+    std::wstring folder;
+    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    while (folder.empty() && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& name : newWorkingFolders())
+            if (!before.count(name) && !filesIn(defaultWorkingRoot() + name).empty())
+                folder = defaultWorkingRoot() + name + L"\\";
+        Sleep(5);
+    }
+    ASSERT_FALSE(folder.empty());
+    const std::wstring levels[] = {folder.substr(0, folder.size() - 1),
+                                   defaultWorkingRoot().substr(0, defaultWorkingRoot().size() - 1)};
+    const auto renames = [](const std::wstring& path) {
+        if (!MoveFileW(path.c_str(), (path + L"-weg").c_str())) return false;
+        MoveFileW((path + L"-weg").c_str(), path.c_str());
+        return true;
+    };
+    const auto innerSetupEnded = [&folder] {
+        return innerSetupRecorded(folder) && readBytes(folder + L"marvix.record").find("\nexit\n") != std::string::npos;
+    };
+    int tries = 0;
+    std::wstring renamed;  // the first level that could be renamed too early, and when
+    bool ended = false;
+    bool sawInnerSetup = false;
+    while (renamed.empty() && !ended && std::chrono::steady_clock::now() < deadline) {
+        for (int i = 0; i < 20 && renamed.empty() && !ended; ++i) {
+            for (const auto& level : levels) {
+                ++tries;
+                if (!renamed.empty() || !renames(level)) continue;
+                // Free once the inner setup has ended, as it should be.
+                ended = innerSetupEnded();
+                if (!ended) renamed = level + (p.running() ? L", while the stub ran" : L", after the stub had ended");
+            }
+        }
+        sawInnerSetup = sawInnerSetup || innerSetupRecorded(folder);
+        ended = ended || innerSetupEnded();
+    }
+    ASSERT_TRUE(renamed.empty()) << "renamed at try " << tries << ": " << narrow(renamed);
+    ASSERT_TRUE(sawInnerSetup) << "the inner setup did not run";
+    EXPECT_EQ(p.exitCode(kExitTimeout), 0u);
+    std::printf("[ measured ] %d tries to rename either level from the inflation to the inner setup's end\n", tries);
+
+    for (const auto& level : levels) {
+        SCOPED_TRACE(narrow(level));
+        bool free = false;
+        for (int i = 0; i < 100 && !(free = renames(level)); ++i) Sleep(50);
+        EXPECT_TRUE(free) << "still held after the inner setup had ended";
+    }
 }
 
 // Everything cmd.exe would act on arrives as text: nothing runs, nothing is
@@ -222,8 +290,10 @@ TEST_F(HandOffRun, CharactersThatCmdActsOnArriveAsText) {
 
 // Only the temporary folder carries the character, so the working folder
 // is the only text that needs it: the script reaches the inner setup
-// through the folder's long name where the console's code page has the
-// character, through its short name where it has not.
+// through the folder's short name, which is plain ASCII, whether the
+// console's code page has the character or not; a plain-ASCII folder goes
+// by its long name. Either way the script reads the same in every code
+// page a console may have.
 TEST_F(HandOffRun, TemporaryFolderWithCharactersOutsideTheAnsiOrOemCodePage) {
     // The stub inherits the test's environment; both names are put back as they were.
     struct Variable {
@@ -239,7 +309,8 @@ TEST_F(HandOffRun, TemporaryFolderWithCharactersOutsideTheAnsiOrOemCodePage) {
     const auto restore = [&saved] {
         for (const auto& v : saved) SetEnvironmentVariableW(v.name, v.value ? v.value->c_str() : nullptr);
     };
-    const std::pair<std::wstring, bool> cases[] = {{L"Bücher", false}, {L"Preis €", true}, {L"資料", true}};
+    const std::pair<std::wstring, bool> cases[] = {
+        {L"Bücher", true}, {L"Preis €", true}, {L"資料", true}, {L"Mein Temp", false}};
     for (const auto& [name, viaShortName] : cases) {
         SCOPED_TRACE(narrow(name));
         const std::wstring temp = makeFolder(name);
@@ -261,6 +332,7 @@ TEST_F(HandOffRun, TemporaryFolderWithCharactersOutsideTheAnsiOrOemCodePage) {
         EXPECT_TRUE(sameFolder(inner.workingFolder, folder)) << narrow(inner.workingFolder);
         const std::string script = readBytes(folder + kScript);
         EXPECT_EQ(script.find(oem(name)) == std::string::npos, viaShortName) << script;
+        EXPECT_TRUE(std::none_of(script.begin(), script.end(), [](char c) { return c & 0x80; })) << script;
     }
 }
 

@@ -1,11 +1,16 @@
 // A program for the launcher and hand-off tests: it writes down how it was
 // started (its command line, its arguments as the C run-time reads them,
-// its working folder, its show state and priority class, when it was
-// created as a FILETIME count), then sleeps or
-// exits as its environment asks. In the test payloads it is the inner setup.
+// its working folder, its show state and priority class, how many
+// processes share its console, when it was created as a FILETIME count),
+// then sleeps or exits as its environment asks. In the test payloads it is
+// the inner setup. Built twice: as a GUI program, and (with
+// SFX_PROBE_CONSOLE) as a console one, which a new console shows on.
 //
 //   SFX_PROBE_RECORD    where the record goes (default: "<own name>.record"
 //                       next to the program)
+//   SFX_PROBE_DELETE    when set, first deletes everything in its working
+//                       folder but itself and its record, as an inner setup
+//                       that cleans up; "not deleted: <path>" for what stays
 //   SFX_PROBE_SLEEP_MS  how long to sleep after writing the record
 //   SFX_PROBE_EXIT_CODE the exit code
 //
@@ -15,6 +20,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "narrow_text.h"
 
@@ -37,9 +43,40 @@ void append(const std::wstring& path, const std::wstring& text) {
     CloseHandle(file);
 }
 
-}  // namespace
+std::wstring fileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+bool sameName(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// Depth first, so that each folder is empty when its turn comes; what
+// cannot go is written down and left.
+std::wstring deleteBelow(const std::wstring& folder, const std::vector<std::wstring>& keep) {
+    std::wstring notDeleted;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return notDeleted;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        bool kept = false;
+        for (const auto& k : keep) kept = kept || sameName(name, k);
+        if (kept) continue;
+        const std::wstring path = folder + L"\\" + name;
+        bool gone = false;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            notDeleted += deleteBelow(path, {});
+            gone = RemoveDirectoryW(path.c_str()) != FALSE;
+        } else {
+            gone = DeleteFileW(path.c_str()) != FALSE;
+        }
+        if (!gone) notDeleted += L"not deleted: " + path + L" (" + std::to_wstring(GetLastError()) + L")\n";
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return notDeleted;
+}
+
+int run() {
     std::wstring record = environment(L"SFX_PROBE_RECORD");
     if (record.empty()) {
         std::wstring self(32768, L'\0');
@@ -58,11 +95,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::wstring folder(32768, L'\0');
     folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
     text += L"working folder: " + folder + L"\n";
+    if (!environment(L"SFX_PROBE_DELETE").empty()) {
+        std::wstring self(32768, L'\0');
+        self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+        const std::wstring recordName = fileNameOf(record);
+        text += deleteBelow(folder, {fileNameOf(self), recordName, recordName + L".part"}) + L"deleting: done\n";
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     GetStartupInfoW(&startup);
     text += L"show: " + std::to_wstring(startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : -1) + L"\n";
     text += L"priority: " + std::to_wstring(GetPriorityClass(GetCurrentProcess())) + L"\n";
+    DWORD consoleProcesses[16] = {};
+    text += L"console processes: " + std::to_wstring(GetConsoleProcessList(consoleProcesses, 16)) + L"\n";
     FILETIME created{}, exited{}, kernel{}, user{};
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     text += L"created: " + std::to_wstring((static_cast<unsigned long long>(created.dwHighDateTime) << 32) |
@@ -79,3 +124,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     append(record, L"exit\n");
     return code.empty() ? 0 : std::stoi(code);
 }
+
+}  // namespace
+
+#ifdef SFX_PROBE_CONSOLE
+int wmain() { return run(); }
+#else
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return run(); }
+#endif

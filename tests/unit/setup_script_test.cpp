@@ -172,6 +172,10 @@ TEST(SetupScript, WhatCmdCannotCarryIsRefused) {
     // Two "%" on cmd.exe's own command line would expand as a variable there.
     EXPECT_EQ(refusal(u"C:\\%TEMP%\\", {}), folderText + "C:\\%TEMP%\\");
     EXPECT_EQ(refusal(u"C:\\100%\\", {}), "written");
+    // Line 1 selects a drive: only a letter A to Z before the colon can be one.
+    for (const std::u16string folder : {u"1:\\S\\", u"\u00c4:\\S\\", u"\\S\\", u"S\\"})
+        EXPECT_EQ(refusal(folder, {}), folderText + utf16ToUtf8(folder));
+    for (const std::u16string folder : {u"z:\\S\\", u"\\\\srv\\S\\"}) EXPECT_EQ(refusal(folder, {}), "written");
     // Line 3 within cmd.exe's 8,191 characters; the parameter that crosses it is named.
     const std::u16string folder = u"C:\\S\\";
     const std::size_t fixed = std::u16string(u"\"C:\\S\\marvix.exe\" ").size() + 3;  // "/a "
@@ -217,6 +221,36 @@ TEST(SetupScript, ParametersAreJudgedBeforeTheFolderIsKnown) {
     EXPECT_THROW(script(u"C:\\S\\", {fits}), ParameterRefusedError);
 }
 
+// A console may read the script in another code page than the one it was
+// written in (its user's settings choose), so a plain-ASCII form of the
+// folder comes first; the form in the console's code page only where there
+// is none. The long form before the short one each time.
+TEST(SetupScript, FolderFormPlainAsciiFirstThenTheConsolesCodePage) {
+    const std::optional<std::u16string> none;
+    const struct {
+        std::u16string longForm;
+        std::optional<std::u16string> shortForm;
+        std::optional<std::u16string> chosen;
+    } cases[] = {
+        {u"C:\\Setup\\", u"C:\\Setup\\", u"C:\\Setup\\"},
+        {u"C:\\Mein Setup\\", u"C:\\MEINSE~1\\", u"C:\\Mein Setup\\"},
+        {u"C:\\B\u00fccher\\", u"C:\\B_CH~1\\", u"C:\\B_CH~1\\"},
+        {u"C:\\B\u00fccher\\", none, u"C:\\B\u00fccher\\"},
+        {u"C:\\B\u00fccher\\", u"C:\\B\u00fcCHER\\", u"C:\\B\u00fccher\\"},
+        {u"C:\\Preis \u20ac\\", u"C:\\PREIS~1\\", u"C:\\PREIS~1\\"},
+        {u"C:\\Preis \u20ac\\", u"C:\\\u00dcPREIS~1\\", u"C:\\\u00dcPREIS~1\\"},
+        {u"C:\\Preis \u20ac\\", none, none},
+        {u"C:\\Preis \u20ac\\", u"C:\\\u20acPREIS~1\\", none},
+        {u"C:\\%TEMP% 1\\", u"C:\\TEMP1~1\\", u"C:\\TEMP1~1\\"},
+        {u"1:\\Setup\\", none, none},
+        {u"\\\\srv\\S\u00fc\\", none, u"\\\\srv\\S\u00fc\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16ToUtf8(c.longForm) + " / " + (c.shortForm ? utf16ToUtf8(*c.shortForm) : "no short form"));
+        EXPECT_EQ(ScriptFolderForm(c.longForm, c.shortForm, encode437), c.chosen);
+    }
+}
+
 TEST(SetupScript, MarkerOnlyForAFirstParameterThatIsExactlySilent) {
     EXPECT_TRUE(WantsSilentMarker({u"/silent"}));
     EXPECT_TRUE(WantsSilentMarker({u"/silent", u"x"}));
@@ -227,7 +261,7 @@ TEST(SetupScript, MarkerOnlyForAFirstParameterThatIsExactlySilent) {
 
 TEST(SetupScript, CmdRunsTheScriptAloneWithTheOuterQuotesKept) {
     EXPECT_EQ(ScriptStartParameters(u"C:\\A&B 100%\\zezuvovevov_setup.bat"),
-              u"/D /V:OFF /S /C \"\"C:\\A&B 100%\\zezuvovevov_setup.bat\"\"");
+              u"/D /E:ON /V:OFF /S /C \"\"C:\\A&B 100%\\zezuvovevov_setup.bat\"\"");
     EXPECT_FALSE(ScriptStartParameters(u"C:\\%x%\\zezuvovevov_setup.bat"));
 }
 

@@ -14,7 +14,9 @@
 
 #include "package/text.h"
 #include "scratch_folder.h"
+#include "under_wine.h"
 #include "unix_path.h"
+#include "system/unique_handle.h"
 #include "system/wide_path.h"
 
 namespace sfx {
@@ -99,6 +101,97 @@ TEST_F(ExecFileTest, WindowStyleReachesTheStartedProgram) {
         exec.SetWindowStyle(c.style);
         ASSERT_TRUE(exec.Execute());
         EXPECT_EQ(field(readRecord(record()), "show"), std::to_string(c.show));
+    }
+}
+
+// The creation flags of this test program's process creations, seen by
+// pointing its own import of CreateProcessW at a recorder for as long as
+// the recorder lives. Wine 8 ignores the priority-class flags, so the
+// started program alone cannot show them there.
+class CreationFlagsRecorder {
+    // Any function: an import slot holds one of whatever type.
+    using Function = void (*)();
+
+public:
+    CreationFlagsRecorder() {
+        const auto real = reinterpret_cast<Function>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateProcessW"));
+        auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const auto& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+             library->Name != 0 && slot_ == nullptr; ++library)
+            for (auto* entry = reinterpret_cast<Function*>(base + library->FirstThunk); *entry != nullptr; ++entry)
+                if (*entry == real) slot_ = entry;
+        if (slot_ == nullptr) return;
+        real_ = reinterpret_cast<decltype(&CreateProcessW)>(real);
+        point(reinterpret_cast<Function>(&recording));
+        flags().clear();
+    }
+    ~CreationFlagsRecorder() {
+        if (slot_ != nullptr) point(reinterpret_cast<Function>(real_));
+    }
+    CreationFlagsRecorder(const CreationFlagsRecorder&) = delete;
+    CreationFlagsRecorder& operator=(const CreationFlagsRecorder&) = delete;
+
+    bool active() const { return slot_ != nullptr; }
+    static std::vector<DWORD>& flags() {
+        static std::vector<DWORD> recorded;
+        return recorded;
+    }
+
+private:
+    static BOOL WINAPI recording(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES process,
+                                 LPSECURITY_ATTRIBUTES thread, BOOL inherit, DWORD creationFlags, LPVOID environment,
+                                 LPCWSTR folder, LPSTARTUPINFOW startUp, LPPROCESS_INFORMATION info) {
+        flags().push_back(creationFlags);
+        return real_(application, commandLine, process, thread, inherit, creationFlags, environment, folder, startUp,
+                     info);
+    }
+    void point(Function target) {
+        DWORD before = 0;
+        VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &before);
+        *slot_ = target;
+        VirtualProtect(slot_, sizeof *slot_, before, &before);
+    }
+
+    Function* slot_ = nullptr;
+    static inline decltype(&CreateProcessW) real_ = nullptr;
+};
+
+// The priority class and a console of its own reach the program. The
+// console build of the probe counts the processes on its console: without
+// a new one it would share this test's, or have none where the test has
+// none (as under Wine here).
+TEST_F(ExecFileTest, PriorityAndANewConsoleReachTheStartedProgram) {
+    const struct {
+        TPriorityClass priority;
+        DWORD priorityClass;
+    } cases[] = {
+        {TPriorityClass::pcNormal, NORMAL_PRIORITY_CLASS},
+        {TPriorityClass::pcIdle, IDLE_PRIORITY_CLASS},
+        {TPriorityClass::pcHigh, HIGH_PRIORITY_CLASS},
+        {TPriorityClass::pcRealTime, REALTIME_PRIORITY_CLASS},
+    };
+    const CreationFlagsRecorder recorder;
+    ASSERT_TRUE(recorder.active()) << "this program's import of CreateProcessW was not found";
+    TExecFile exec;
+    exec.SetCommandLine(u"\"" + WindowsPathOf(SFX_CONSOLE_PROBE_EXE) + u"\"");
+    exec.SetWindowStyle(TWindowStyle::wsHide);
+    exec.SetWait(true);
+    exec.SetWaitStyle(TWaitStyle::wSuspend);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.priority));
+        DeleteFileW(ScratchFolder::wide(record()));
+        CreationFlagsRecorder::flags().clear();
+        exec.SetPriority(c.priority);
+        ASSERT_TRUE(exec.Execute());
+        EXPECT_EQ(CreationFlagsRecorder::flags(), std::vector<DWORD>{c.priorityClass | CREATE_NEW_CONSOLE});
+        const Record got = readRecord(record());
+        if (!test::UnderWine()) {
+            EXPECT_EQ(field(got, "priority"), std::to_string(c.priorityClass));
+        }
+        EXPECT_EQ(field(got, "console processes"), "1");
     }
 }
 
@@ -259,6 +352,68 @@ TEST_F(ExecFileTest, CommandLineBeyondTheSystemBoundFails) {
     exec.SetParameters(u"a" + std::u16string(600, u'x'));
     EXPECT_TRUE(exec.Execute()) << "past the old 511 characters";
     EXPECT_EQ(field(readRecord(record()), "argument").size(), 601u);
+}
+
+// A folder opened as the hand-off holds its folders: shared for reading
+// and writing, not for deletion or renaming.
+UniqueHandle holdFolder(const std::u16string& folder, bool inheritable) {
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), nullptr, inheritable};
+    return UniqueHandle(CreateFileW(ScratchFolder::wide(folder), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+bool renamesAndBack(const std::u16string& folder) {
+    const std::u16string away = folder + u"-weg";
+    if (!MoveFileW(ScratchFolder::wide(folder), ScratchFolder::wide(away))) return false;
+    MoveFileW(ScratchFolder::wide(away), ScratchFolder::wide(folder));
+    return true;
+}
+
+// The handles given to ExecuteHolding live on in the started process,
+// after the caller has closed its own, until that process ends; a handle
+// the caller did not give is not passed on, inheritable or not.
+TEST_F(ExecFileTest, HandlesGivenToTheStartLiveOnInTheStartedProcessAlone) {
+    const std::u16string given = scratch_ / u"gegeben";
+    const std::u16string other = scratch_ / u"anderer";
+    for (const auto& folder : {given, other}) ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
+    UniqueHandle givenHandle = holdFolder(given, false);
+    UniqueHandle otherHandle = holdFolder(other, true);
+    ASSERT_TRUE(givenHandle && otherHandle);
+    ASSERT_FALSE(renamesAndBack(given));
+
+    setEnvironment(L"SFX_PROBE_SLEEP_MS", L"2000");
+    TExecFile exec;
+    exec.SetCommandLine(quotedProbe());
+    const HANDLE handles[] = {givenHandle.get()};
+    ASSERT_TRUE(exec.ExecuteHolding(handles));
+    givenHandle.reset();
+    otherHandle.reset();
+    ASSERT_EQ(waitForRecord(record()).count("exit"), 0u) << "the probe has ended too soon";
+    EXPECT_FALSE(renamesAndBack(given)) << "the started process does not hold it";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(renamesAndBack(other)) << "a handle that was not given reached the started process";
+
+    ASSERT_EQ(waitForRecord(record(), "exit").count("exit"), 1u);
+    bool free = false;
+    for (int i = 0; i < 100 && !(free = renamesAndBack(given)); ++i) Sleep(50);
+    EXPECT_TRUE(free) << "still held after the process ended";
+}
+
+// A handle that cannot be put into the process fails the start the usual
+// way, and the process is ended before it ran.
+TEST_F(ExecFileTest, AHandleThatCannotBeGivenFailsTheStart) {
+    TExecFile exec;
+    int failures = 0;
+    exec.SetOnFail([&](TExecFile&) { ++failures; });
+    exec.SetCommandLine(quotedProbe());
+    const HANDLE handles[] = {reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x7ff0))};
+    EXPECT_FALSE(exec.ExecuteHolding(handles));
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(exec.ErrorCode(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(exec.Terminate()) << "a process that was ended counts as never started";
+    Sleep(500);
+    EXPECT_EQ(GetFileAttributesW(ScratchFolder::wide(record())), INVALID_FILE_ATTRIBUTES) << "the probe ran";
 }
 
 TEST_F(ExecFileTest, TerminateOnAFreshComponentFails) {

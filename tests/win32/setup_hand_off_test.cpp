@@ -6,16 +6,22 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "handoff/hand_off_errors.h"
 #include "package/errors.h"
 #include "package/text.h"
 #include "scratch_folder.h"
 #include "unix_path.h"
+#include "system/guid_text.h"
+#include "system/protected_folder.h"
 #include "system/system_folder.h"
 #include "system/win32_file_system.h"
 
@@ -52,17 +58,52 @@ std::string waitForRecord(const std::u16string& folder) {
     return {};
 }
 
+// Until the probe has written that it ends.
+bool waitForEnd(const std::u16string& folder) {
+    for (int i = 0; i < 300; ++i) {
+        if (readFile(folder + u"marvix.record").find("\nexit\n") != std::string::npos) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+std::set<std::u16string> filesIn(const std::u16string& folder) {
+    std::set<std::u16string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(std::u16string_view(folder))))
+        names.insert(entry.path().filename().u16string());
+    return names;
+}
+
+// Variables that the launched programs inherit, for one test.
+class EnvironmentForTheProbe {
+public:
+    EnvironmentForTheProbe(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> variables)
+        : names_(variables.size()) {
+        std::size_t i = 0;
+        for (const auto& [name, value] : variables) {
+            names_[i++] = name;
+            SetEnvironmentVariableW(name, value);
+        }
+    }
+    ~EnvironmentForTheProbe() {
+        for (const wchar_t* name : names_) SetEnvironmentVariableW(name, nullptr);
+    }
+    EnvironmentForTheProbe(const EnvironmentForTheProbe&) = delete;
+    EnvironmentForTheProbe& operator=(const EnvironmentForTheProbe&) = delete;
+
+private:
+    std::vector<const wchar_t*> names_;
+};
+
 // cmd.exe reads the script in the console's code page: the lines written
 // in the ANSI one (1252) never reach the inner setup in a folder "Bücher";
-// the same lines in the OEM one (437 here) do, and that is what the
-// hand-off writes.
+// the same lines in the OEM one (437 here) do. That is the form the
+// hand-off writes where a folder has no plain-ASCII one.
 TEST(SetupHandOff, ScriptInTheAnsiCodePageFailsWhereTheConsolesOneWorks) {
     ScratchFolder scratch;
     const std::u16string folder = scratch / u"B\u00fccher\\";
     ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
     putInnerSetup(folder);
-    const HandOff handOff = PrepareHandOff(folder, {u"/x"});
-    EXPECT_EQ(handOff.scriptFolder, folder) << "the long name has an exact form in the console's code page";
     ASSERT_EQ(GetOEMCP(), 437u) << "a default prefix";
 
     const auto inCodePage = [](UINT codePage, const std::u16string& text) {
@@ -73,7 +114,7 @@ TEST(SetupHandOff, ScriptInTheAnsiCodePageFailsWhereTheConsolesOneWorks) {
         return out;
     };
     const std::u16string lines = u"C:\r\nCD \"" + folder + u"\"\r\n\"" + folder + u"marvix.exe\" /x\r\n";
-    EXPECT_EQ(handOff.scriptBytes, inCodePage(437, lines));
+    EXPECT_EQ(ExactCodePageEncoder(437)(lines), inCodePage(437, lines));
 
     const struct {
         UINT codePage;
@@ -105,10 +146,10 @@ TEST(SetupHandOff, TheLauncherStartsTheSystemsCmdWithTheScriptAlone) {
     const HandOff handOff = PrepareHandOff(folder, {u"/silent", u"x&y"});
     WriteHandOffFiles(handOff);
     TExecFile launcher;
-    StartSetupScript(launcher, handOff);
+    StartSetupScript(launcher, handOff, {});
 
     EXPECT_EQ(launcher.CommandLine(), u"\"" + SystemFolder() + u"cmd.exe\"");
-    EXPECT_EQ(launcher.Parameters(), u"/D /V:OFF /S /C \"\"" + folder + u"zezuvovevov_setup.bat\"\"");
+    EXPECT_EQ(launcher.Parameters(), u"/D /E:ON /V:OFF /S /C \"\"" + folder + u"zezuvovevov_setup.bat\"\"");
     EXPECT_EQ(launcher.WindowStyle(), TWindowStyle::wsHide);
     EXPECT_FALSE(launcher.Associate());
     EXPECT_FALSE(launcher.Wait());
@@ -151,6 +192,61 @@ TEST(SetupHandOff, BestFitStandInsForCmdCharactersAreRefused) {
     }
 }
 
+// The script's cmd.exe holds the run's folder and the folder above it from
+// before it runs until the script, and with it the inner setup, has ended,
+// though the stub lets go of its own handles as soon as the script has
+// started. The inner setup (the probe, which waits) still deletes
+// everything else in its folder.
+TEST(SetupHandOff, CmdHoldsTheFoldersUntilTheInnerSetupHasEnded) {
+    ScratchFolder scratch;
+    const std::u16string parent = scratch / u"__Horalith.App-Setup";
+    const std::u16string folder = parent + u"\\" + NewGuidText().value() + u"\\";
+    const std::u16string folderName = folder.substr(0, folder.size() - 1);
+    HeldWorkingFolder held;
+    ASSERT_TRUE(held.create(parent, folder));
+    putInnerSetup(folder);
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder + u"daten"), nullptr));
+    writeFile(folder + u"daten\\liesmich.txt", "Horalith.App\r\n");
+    const HandOff handOff = PrepareHandOff(folder, {u"/silent"});
+    WriteHandOffFiles(handOff);
+
+    const EnvironmentForTheProbe environment{{L"SFX_PROBE_SLEEP_MS", L"2000"}, {L"SFX_PROBE_DELETE", L"1"}};
+    TExecFile launcher;
+    StartSetupScript(launcher, handOff, held.handles());
+    held.release();
+
+    const std::string record = waitForRecord(folder);
+    ASSERT_FALSE(record.empty()) << "the inner setup did not run";
+    const struct {
+        std::u16string path;
+        std::u16string renamed;
+    } levels[] = {{folderName, parent + u"\\weg"}, {parent, scratch / u"weg"}};
+    for (const auto& level : levels) {
+        SCOPED_TRACE(utf16ToUtf8(level.path));
+        EXPECT_FALSE(MoveFileW(ScratchFolder::wide(level.path), ScratchFolder::wide(level.renamed)));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(RemoveDirectoryW(ScratchFolder::wide(level.path)));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_EQ(record.find("not deleted"), std::string::npos) << record;
+    EXPECT_NE(record.find("deleting: done"), std::string::npos) << record;
+
+    // Once the inner setup and the script have ended, both levels are free.
+    // (Wine removes a deleted file only when its last handle closes, so
+    // the script that cmd.exe was reading goes only then.)
+    ASSERT_TRUE(waitForEnd(folder));
+    for (const auto& level : levels) {
+        SCOPED_TRACE(utf16ToUtf8(level.path));
+        bool renamed = false;
+        for (int i = 0; i < 100 && !(renamed = MoveFileW(ScratchFolder::wide(level.path),
+                                                         ScratchFolder::wide(level.renamed)));
+             ++i)
+            Sleep(50);
+        EXPECT_TRUE(renamed) << GetLastError();
+    }
+    EXPECT_EQ(filesIn(scratch / u"weg\\weg\\"), (std::set<std::u16string>{u"marvix.exe", u"marvix.record"}));
+}
+
 // A relative working folder is taken from the current folder, so that the
 // script's CD and its program line name the same folder.
 TEST(SetupHandOff, RelativeFolderBecomesAbsoluteForTheScript) {
@@ -167,19 +263,29 @@ TEST(SetupHandOff, RelativeFolderBecomesAbsoluteForTheScript) {
                                        "marvix.exe\" Ziel\r\n");
 }
 
-// Where the console's code page lacks a character of the folder, its short
-// name stands in; the files still go to the folder itself.
-TEST(SetupHandOff, FolderWithoutAnExactFormGoesByItsShortName) {
+// A folder that is not plain ASCII goes by its short name, which Wine
+// always makes plain ASCII: the script then reads the same in whatever
+// code page the console has, and a folder that the console's code page
+// lacks a character of is carried too. The files still go to the folder
+// itself.
+TEST(SetupHandOff, FolderThatIsNotPlainAsciiGoesByItsShortName) {
     ScratchFolder scratch;
-    const std::u16string folder = scratch / u"Preis \u20ac\\";
-    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
-    const HandOff handOff = PrepareHandOff(folder, {});
-    EXPECT_EQ(handOff.folder, folder);
-    ASSERT_NE(handOff.scriptFolder, folder);
-    wchar_t longForm[MAX_PATH * 2] = {};
-    ASSERT_NE(GetLongPathNameW(ScratchFolder::wide(handOff.scriptFolder), longForm, MAX_PATH * 2), 0u);
-    EXPECT_EQ(reinterpret_cast<const char16_t*>(longForm), folder);
-    EXPECT_EQ(handOff.scriptBytes.find('?'), std::string::npos) << handOff.scriptBytes;
+    for (const std::u16string name : {u"Preis \u20ac", u"B\u00fccher", u"\u8cc7\u6599"}) {
+        SCOPED_TRACE(utf16ToUtf8(name));
+        const std::u16string folder = scratch / name + u"\\";
+        ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
+        const HandOff handOff = PrepareHandOff(folder, {u"/x"});
+        EXPECT_EQ(handOff.folder, folder);
+        ASSERT_NE(handOff.scriptFolder, folder);
+        wchar_t longForm[MAX_PATH * 2] = {};
+        ASSERT_NE(GetLongPathNameW(ScratchFolder::wide(handOff.scriptFolder), longForm, MAX_PATH * 2), 0u);
+        EXPECT_EQ(reinterpret_cast<const char16_t*>(longForm), folder);
+        EXPECT_TRUE(std::none_of(handOff.scriptBytes.begin(), handOff.scriptBytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            << handOff.scriptBytes;
+        const std::string shortFolder = utf16ToUtf8(handOff.scriptFolder);
+        EXPECT_EQ(handOff.scriptBytes, "C:\r\nCD \"" + shortFolder + "\"\r\n\"" + shortFolder + "marvix.exe\" /x\r\n");
+    }
 
     // A folder that does not exist has no short name: refused with the folder as given.
     try {

@@ -7,6 +7,7 @@
 
 #include "package/text.h"
 #include "scratch_folder.h"
+#include "under_wine.h"
 #include "system/copy_file.h"
 #include "system/force_directories.h"
 #include "system/guid_text.h"
@@ -134,7 +135,6 @@ bool grantsAnything(const DaclView& dacl, WELL_KNOWN_SID_TYPE type) {
     return false;
 }
 
-bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 TEST(ProtectedFolder, DescriptorIsOwnedByAdministratorsProtectedAndGrantsOnlyAdministratorsAndSystem) {
     const ProtectedFolderSecurity security;
@@ -233,7 +233,7 @@ TEST(ProtectedFolder, ParentThatIsAReparsePointIsNotUsed) {
 TEST(ProtectedFolder, StoredDaclIsExactlyTheProtectedOne) {
     // Wine keeps no access lists of its own; it derives one from the Unix
     // permission bits, so only Windows can show the stored list.
-    if (underWine()) GTEST_SKIP() << "Wine does not store access lists";
+    if (test::UnderWine()) GTEST_SKIP() << "Wine does not store access lists";
     ScratchFolder scratch;
     const std::u16string parent = scratch / u"__Horalith.App-Setup";
     ASSERT_TRUE(ForceDirectories(parent));  // made plainly by somebody else
