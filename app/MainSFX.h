@@ -67,7 +67,8 @@ public:
     TExecFile ExecFile2;
 
     // The default working folder and its parent, held from their creation
-    // until the setup script has started; its process holds them on.
+    // until the setup script has started; the script's cmd.exe holds them
+    // on until it has ended.
     HeldWorkingFolder WorkingFolder;
 
 private:

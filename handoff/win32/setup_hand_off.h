@@ -49,10 +49,9 @@ void WriteHandOffFiles(const HandOff& handOff);
 
 // The system's cmd.exe by its full path, with the settings of
 // ScriptStartParameters, runs the script and nothing else, hidden and
-// without waiting.
-// It holds `heldFolders` (handles of this process) until it has ended,
-// and cmd.exe ends only after the program its script started. Whether it
-// started is not looked at.
+// without waiting. It holds `heldFolders` (handles of this process) until
+// it has ended, and it ends only after the program its script started.
+// Whether it started is not looked at.
 void StartSetupScript(TExecFile& launcher, const HandOff& handOff, std::span<const HANDLE> heldFolders);
 
 }  // namespace sfx
