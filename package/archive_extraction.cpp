@@ -54,16 +54,21 @@ std::u16string ArchiveMissingText(const std::u16string& zipPath) {
     return kArchiveMissingLead + zipPath + u" fehlt." + u"\n" + kVirusScannerHint;
 }
 
+ArchiveVerdict JudgeArchive(FileSystem& fileSystem, const std::u16string& zipPath) {
+    if (!fileSystem.fileExists(zipPath)) return ArchiveVerdict::Missing;
+    if (!IsValidZipFile(fileSystem, zipPath)) return ArchiveVerdict::Invalid;
+    return ArchiveVerdict::Present;
+}
+
+std::u16string ArchiveVerdictText(ArchiveVerdict verdict, const std::u16string& zipPath) {
+    return verdict == ArchiveVerdict::Missing ? ArchiveMissingText(zipPath) : kArchiveInvalidText;
+}
+
 bool CheckArchive(FileSystem& fileSystem, const std::u16string& zipPath, ExtractionHost& host) {
-    if (!fileSystem.fileExists(zipPath)) {
-        host.showMessage(ArchiveMissingText(zipPath));
-        return false;
-    }
-    if (!IsValidZipFile(fileSystem, zipPath)) {
-        host.showMessage(kArchiveInvalidText);
-        return false;
-    }
-    return true;
+    const ArchiveVerdict verdict = JudgeArchive(fileSystem, zipPath);
+    if (verdict == ArchiveVerdict::Present) return true;
+    host.showMessage(ArchiveVerdictText(verdict, zipPath));
+    return false;
 }
 
 void UnpackArchive(FileSystem& fileSystem, const NameDecoder& decodeName, const std::u16string& zipPath,

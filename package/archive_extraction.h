@@ -32,9 +32,16 @@ extern const char16_t kVirusScannerHint[];
 // The text shown when no file lies at `zipPath`.
 std::u16string ArchiveMissingText(const std::u16string& zipPath);
 
+// The archive checks before any entry is read, in their order. A file that
+// cannot even be opened for the validity check raises its error.
+enum class ArchiveVerdict { Present, Missing, Invalid };
+ArchiveVerdict JudgeArchive(FileSystem& fileSystem, const std::u16string& zipPath);
+// The message shown for Missing or Invalid.
+std::u16string ArchiveVerdictText(ArchiveVerdict verdict, const std::u16string& zipPath);
+
 // True when a file lies at `zipPath` and passes the validity check. False
 // after the matching message has been shown; the caller then ends the
-// process. A file that cannot even be opened for the check raises its error.
+// process.
 bool CheckArchive(FileSystem& fileSystem, const std::u16string& zipPath, ExtractionHost& host);
 
 // Unpacks every entry in central-directory order. Errors of the opening

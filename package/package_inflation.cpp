@@ -21,15 +21,15 @@ std::u16string ZipPathFor(const std::u16string& exePath, const std::u16string& w
     return workingFolder + fileName.substr(0, dot) + u".zip";
 }
 
-namespace {
-
-TSfxHeader ReadHeader(PackageSource& resources) {
+TSfxHeader ReadPackageHeader(PackageSource& resources) {
     const auto stream = resources.openResource(kHeaderResourceName);
     SfxHeaderBytes bytes;
     // A short resource ends in "Stream-Lesefehler" rather than a read past it.
     stream->readExact(bytes.data(), bytes.size());
     return *DecodeSfxHeader(bytes.data(), bytes.size());
 }
+
+namespace {
 
 // A copy of exactly Size bytes stops before the stream's trailer, so its
 // Adler-32 would never be checked and a damaged package would pass. Asking
@@ -47,7 +47,7 @@ void ReadOnToTheStreamEnd(DecompressionStream& inflation) {
 void InflatePackage(PackageSource& resources, const std::u16string& exePath,
                     const std::u16string& workingFolder, FileSystem& fs,
                     ProgressDisplay& progress, std::u16string& zipPath) {
-    const TSfxHeader header = ReadHeader(resources);
+    const TSfxHeader header = ReadPackageHeader(resources);
     progress.setMaximum(header.Size);
 
     // Declared in the order of creation, so they are released in reverse:

@@ -7,6 +7,7 @@
 #include "package/file_system.h"
 #include "package/package_source.h"
 #include "package/progress_display.h"
+#include "package/sfx_header.h"
 
 namespace sfx {
 
@@ -19,6 +20,9 @@ inline constexpr char kNoHeaderMessage[] = "Fehler: Keine Headerdaten vorhanden.
 // resources are there; else the warning text. A "SFXREC" too short for a
 // whole header counts as missing.
 const char* MissingPackageMessage(PackageSource& resources);
+
+// The header in "SFXREC"; errors propagate with their user-visible text.
+TSfxHeader ReadPackageHeader(PackageSource& resources);
 
 // Working folder (ending in "\") + the executable's file name with its last
 // extension replaced by ".zip", or ".zip" appended when it has none.

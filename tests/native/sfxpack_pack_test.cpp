@@ -9,7 +9,10 @@
 #include <random>
 #include <sstream>
 
+#include "package/sfx_header.h"
+#include "package/text.h"
 #include "sfxpack_harness.h"
+#include "tools/sfxpack/commands/pack_command.h"
 #include "zip_fixtures.h"
 
 namespace sfxpack::testing {
@@ -438,6 +441,18 @@ TEST(PackCommandLine, UsageErrorsExitWithTwoAndHelpDocumentsTheExitCodes) {
         EXPECT_EQ(r.exitCode, 2) << arguments;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << arguments;
     }
+}
+
+// The help is a text file of its own (it ships beside the Windows packer);
+// what it says about the header's Name must stay what the code does.
+TEST(PackCommandLine, HelpGivesTheHeadersDefaultNameAndItsLimit) {
+    std::string help;
+    for (const std::string& word : Lines(Sfxpack("--help").out)) help += word + " ";
+    help.erase(std::unique(help.begin(), help.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+               help.end());
+    const std::string expected = "(default \"" + sfx::utf16ToUtf8(sfx::kDefaultPackageName) + "\", at most " +
+                                 std::to_string(kMaxPackageNameUnits) + " UTF-16 units)";
+    EXPECT_NE(help.find(expected), std::string::npos) << help;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "package/product_images.h"
 #include "package/text.h"
 #include "package/zip_output_name.h"
 #include "tools/sfxpack/upper_case.h"
@@ -40,11 +41,13 @@ std::optional<std::string> checkComponent(std::u16string_view c) {
 
 std::optional<std::string> CheckWindowsPathLength(std::string_view name) {
     const std::u16string path = sfx::utf8ToUtf16(name);
-    if (path.size() > kMaxNameUnits) return "it is longer than 256 characters, too long for a Windows path";
+    if (path.size() > kMaxNameUnits)
+        return "it is longer than " + std::to_string(kMaxNameUnits) + " characters, too long for a Windows path";
     std::size_t start = 0;
     for (std::size_t at = 0; at <= path.size(); ++at) {
         if (at < path.size() && path[at] != u'/' && path[at] != u'\\') continue;
-        if (at - start > kMaxComponentUnits) return "a component is longer than 255 characters";
+        if (at - start > kMaxComponentUnits)
+            return "a component is longer than " + std::to_string(kMaxComponentUnits) + " characters";
         start = at + 1;
     }
     return std::nullopt;
@@ -101,7 +104,7 @@ std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vect
 
 bool HasInnerSetup(const std::vector<std::string>& names) {
     for (const std::string& name : names)
-        if (upper(name) == upper(kInnerSetupName)) return true;
+        if (upper(name) == upper(sfx::utf16ToUtf8(sfx::kInnerSetupName))) return true;
     return false;
 }
 

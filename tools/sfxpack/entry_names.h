@@ -30,9 +30,8 @@ std::optional<std::string> CheckWindowsPathLength(std::string_view name);
 // second would silently replace the first.
 std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vector<std::string>& names);
 
-// True when "marvix.exe" (any letter case) stands at the root.
+// True when the inner setup (sfx::kInnerSetupName, any letter case) stands
+// at the root.
 bool HasInnerSetup(const std::vector<std::string>& names);
-
-inline constexpr char kInnerSetupName[] = "marvix.exe";
 
 }  // namespace sfxpack

@@ -113,7 +113,7 @@ int pack(Arguments& args) {
     const auto zip = args.value("--zip");
     auto out = args.value("-o");
     if (!out) out = args.value("--output");
-    if (const auto name = args.value("--name")) o.name = *name;
+    if (const auto name = args.value("--name")) o.name = sfx::utf8ToUtf16(*name);
     o.jobs = jobs(args.value("--jobs"));
     o.fileVersion = versionOption(args, "--file-version");
     o.productVersion = versionOption(args, "--product-version");

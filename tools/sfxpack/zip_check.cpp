@@ -4,8 +4,8 @@
 
 #include "package/archive_extraction.h"
 #include "package/errors.h"
+#include "package/number_text.h"
 #include "package/text.h"
-#include "package/zip_end_record.h"
 #include "package/zip_reader.h"
 #include "package/zip_records.h"
 #include "package/zip_writer.h"
@@ -97,17 +97,17 @@ ZipCheckResult CheckZipArchive(sfx::FileSystem& fileSystem, const std::u16string
     ZipCheckResult result;
     try {
         // The installer's order: present, valid, opened, then entry by entry.
-        if (!fileSystem.fileExists(path)) {
-            result.failures.push_back(installerStops(sfx::utf16ToUtf8(sfx::ArchiveMissingText(path))) +
-                                      ": there is no archive");
+        const sfx::ArchiveVerdict verdict = sfx::JudgeArchive(fileSystem, path);
+        if (verdict != sfx::ArchiveVerdict::Present) {
+            const std::string why = verdict == sfx::ArchiveVerdict::Missing
+                                        ? "there is no archive"
+                                        : "no end-of-central-directory record in the last " +
+                                              sfx::GroupedDecimal(sfx::zip::kEndRecordSearchSpan) + " bytes";
+            result.failures.push_back(installerStops(sfx::utf16ToUtf8(sfx::ArchiveVerdictText(verdict, path))) +
+                                      ": " + why);
             return result;
         }
         result.archiveSize = static_cast<std::uint64_t>(fileSystem.openRead(path)->size());
-        if (!sfx::IsValidZipFile(fileSystem, path)) {
-            result.failures.push_back(installerStops(sfx::utf16ToUtf8(sfx::kArchiveInvalidText)) +
-                                      ": no end-of-central-directory record in the last 65,557 bytes");
-            return result;
-        }
     } catch (const sfx::Error& e) {
         result.failures.push_back(installerStops(e.what()));
         return result;

@@ -90,9 +90,7 @@ InspectReport InspectInstaller(const std::filesystem::path& path, bool progress)
     }
     r.hasPackage = true;
 
-    sfx::SfxHeaderBytes headerBytes{};
-    source.openResource(sfx::kHeaderResourceName)->readExact(headerBytes.data(), headerBytes.size());
-    const sfx::TSfxHeader header = *sfx::DecodeSfxHeader(headerBytes.data(), headerBytes.size());
+    const sfx::TSfxHeader header = sfx::ReadPackageHeader(source);
     r.headerSize = header.Size;
     r.headerName = sfx::utf16ToUtf8(sfx::SfxHeaderName(header));
 

@@ -6,6 +6,7 @@
 
 #include "package/cp437.h"
 #include "package/memory_stream.h"
+#include "package/product_images.h"
 #include "package/sfx_header.h"
 #include "package/text.h"
 #include "package/zip_writer.h"
@@ -27,14 +28,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint64_t kInMemoryScratch = 8 << 20;
-constexpr std::size_t kMaxNameUnits = sfx::kSfxHeaderNameUnits - 1;  // keeps one zero unit
 
 void warnWithoutInnerSetup(const std::vector<std::string>& names) {
     if (!HasInnerSetup(names))
         std::fprintf(stderr,
                      "sfxpack: warning: no \"%s\" at the root of the package; the installer will unpack "
                      "but find no setup to start\n",
-                     kInnerSetupName);
+                     sfx::utf16ToUtf8(sfx::kInnerSetupName).c_str());
 }
 
 void checkNames(const std::vector<std::string>& names) {
@@ -132,8 +132,8 @@ void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
 }  // namespace
 
 void RunPack(const PackOptions& o) {
-    const std::u16string name = sfx::utf8ToUtf16(o.name);
-    if (name.size() > kMaxNameUnits) throw sfx::Error("--name is longer than 131 UTF-16 units");
+    if (o.name.size() > kMaxPackageNameUnits)
+        throw sfx::Error("--name is longer than " + std::to_string(kMaxPackageNameUnits) + " UTF-16 units");
 
     // Everything about the stub is checked before the payload is touched.
     auto stub = FileStream::openRead(o.stub);
@@ -154,7 +154,7 @@ void RunPack(const PackOptions& o) {
     if (archiveSize > sfx::kMaxArchiveSize) throw sfx::Error("the archive is 2 GiB or larger");
 
     const sfx::SfxHeaderBytes header =
-        sfx::EncodeSfxHeader(sfx::MakeSfxHeader(static_cast<std::int32_t>(archiveSize), name));
+        sfx::EncodeSfxHeader(sfx::MakeSfxHeader(static_cast<std::int32_t>(archiveSize), o.name));
     ResourceData headerData;
     headerData.size = header.size();
     headerData.bytes.assign(header.begin(), header.end());

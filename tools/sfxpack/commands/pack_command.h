@@ -5,9 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "package/sfx_header.h"
 #include "tools/sfxpack/pe/version_block.h"
 
 namespace sfxpack {
+
+// The header's Name keeps one zero unit after the text.
+inline constexpr std::size_t kMaxPackageNameUnits = sfx::kSfxHeaderNameUnits - 1;
 
 struct PackOptions {
     std::filesystem::path stub;
@@ -16,7 +20,7 @@ struct PackOptions {
     std::filesystem::path output;
     bool deflateEntries = false;
     bool quiet = false;
-    std::string name = "horalith";
+    std::u16string name = sfx::kDefaultPackageName;
     std::optional<std::int64_t> sourceDateEpoch;
     unsigned jobs = 1;  // compressing threads
     // Stamped into the stub's version block; without them it stays as built.
