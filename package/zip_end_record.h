@@ -11,8 +11,9 @@
 
 namespace sfx {
 
-// Offset of the last record signature whose 22 bytes lie wholly inside the
-// final 65,557 bytes of the file. Read errors propagate.
+// Offset of the last record signature whose zip::kEndRecordSize bytes lie
+// wholly inside the final zip::kEndRecordSearchSpan bytes of the file. Read
+// errors propagate.
 std::optional<std::int64_t> FindEndRecord(Stream& file, std::int64_t fileSize);
 
 // True when FindEndRecord finds a record; a read error during the search

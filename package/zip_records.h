@@ -1,6 +1,6 @@
-// Record signatures, fixed lengths and field offsets of the ZIP format, and
-// the little-endian loads that read them. Offsets are from the start of
-// each record, signature included.
+// Record signatures, fixed lengths and field offsets of the ZIP format, the
+// methods and limits of the package, and the little-endian loads that read
+// them. Offsets are from the start of each record, signature included.
 #pragma once
 
 #include <cstddef>
@@ -24,15 +24,25 @@ inline constexpr std::size_t kZip64EndRecordSize = 56;
 // The end record plus the longest comment it can announce.
 inline constexpr std::size_t kEndRecordSearchSpan = kEndRecordSize + 0xFFFF;
 
+// The fields that a local header and its central header both carry, each
+// at the offset of its own record.
+struct EntryFields {
+    std::size_t versionNeeded, flags, method, time, date, crc, compressedSize, size, nameLength, extraLength;
+};
+
 namespace local {
-inline constexpr std::size_t kFlags = 6, kMethod = 8, kCompressedSize = 18, kSize = 22, kNameLength = 26,
-                             kExtraLength = 28;
+inline constexpr std::size_t kVersionNeeded = 4, kFlags = 6, kMethod = 8, kTime = 10, kDate = 12, kCrc = 14,
+                             kCompressedSize = 18, kSize = 22, kNameLength = 26, kExtraLength = 28;
+inline constexpr EntryFields kEntryFields{kVersionNeeded, kFlags, kMethod, kTime, kDate, kCrc,
+                                          kCompressedSize, kSize, kNameLength, kExtraLength};
 }
 namespace central {
-inline constexpr std::size_t kVersionMadeBy = 4, kFlags = 8, kMethod = 10, kTime = 12, kDate = 14,
-                             kCrc = 16, kCompressedSize = 20, kSize = 24, kNameLength = 28,
-                             kExtraLength = 30, kCommentLength = 32, kDiskStart = 34,
+inline constexpr std::size_t kVersionMadeBy = 4, kVersionNeeded = 6, kFlags = 8, kMethod = 10, kTime = 12,
+                             kDate = 14, kCrc = 16, kCompressedSize = 20, kSize = 24, kNameLength = 28,
+                             kExtraLength = 30, kCommentLength = 32, kDiskStart = 34, kInternalAttributes = 36,
                              kExternalAttributes = 38, kLocalHeaderOffset = 42;
+inline constexpr EntryFields kEntryFields{kVersionNeeded, kFlags, kMethod, kTime, kDate, kCrc,
+                                          kCompressedSize, kSize, kNameLength, kExtraLength};
 }
 namespace end {
 inline constexpr std::size_t kDisk = 4, kCentralDisk = 6, kDiskEntryCount = 8, kEntryCount = 10,
@@ -55,6 +65,14 @@ inline constexpr std::uint8_t kHostMsDos = 0;
 
 inline constexpr std::uint16_t kMethodStored = 0;
 inline constexpr std::uint16_t kMethodDeflated = 8;
+
+// The classic-record limits of the package (the header's Size is a signed
+// 32-bit value, the entry count a 16-bit one with 0xFFFF reserved).
+inline constexpr std::uint64_t kMaxArchiveSize = 0x7FFFFFFF;
+inline constexpr std::size_t kMaxEntryCount = 65534;
+// The size limit in the words of messages: an archive must stay below it.
+inline constexpr std::uint64_t kArchiveSizeLimit = kMaxArchiveSize + 1;
+inline constexpr std::uint64_t kArchiveSizeLimitGiB = kArchiveSizeLimit >> 30;
 
 using sfx::load16;
 using sfx::load32;

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "package/deflate_encoder.h"
-#include "package/zip_records.h"
+#include "package/little_endian.h"
+#include "package/number_text.h"
 
 namespace sfx {
 namespace {
@@ -17,24 +18,6 @@ constexpr std::uint32_t kFileAttributes = 0x20;
 constexpr std::uint32_t kFolderAttributes = 0x10;
 constexpr std::size_t kBufferSize = 1 << 20;
 
-class Record {
-public:
-    void u16(std::uint32_t v) {
-        bytes_.push_back(static_cast<unsigned char>(v));
-        bytes_.push_back(static_cast<unsigned char>(v >> 8));
-    }
-    void u32(std::uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    }
-    void text(std::string_view s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); }
-    const unsigned char* data() const { return bytes_.data(); }
-    std::size_t size() const { return bytes_.size(); }
-
-private:
-    std::vector<unsigned char> bytes_;
-};
-
 bool isAscii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
@@ -45,19 +28,50 @@ std::uint16_t flagsFor(std::string_view name) { return isAscii(name) ? 0 : zip::
 
 }  // namespace
 
+// One record: its fixed part, zero but for the signature until the fields
+// are stored at their offsets, then the name.
+class ZipWriter::Record {
+public:
+    Record(std::size_t fixedSize, std::uint32_t signature, std::string_view name = {}) : bytes_(fixedSize) {
+        store32(bytes_.data(), signature);
+        bytes_.insert(bytes_.end(), name.begin(), name.end());
+    }
+    void u16(std::size_t at, std::uint32_t v) { store16(&bytes_[at], v); }
+    void u32(std::size_t at, std::uint32_t v) { store32(&bytes_[at], v); }
+    const unsigned char* data() const { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    std::vector<unsigned char> bytes_;
+};
+
+// What the local and the central header say alike; no extra fields.
+void ZipWriter::storeEntryFields(Record& r, const zip::EntryFields& at, const Entry& e) {
+    r.u16(at.versionNeeded, kVersion);
+    r.u16(at.flags, flagsFor(e.name));
+    r.u16(at.method, static_cast<std::uint16_t>(e.method));
+    r.u16(at.time, e.time.time);
+    r.u16(at.date, e.time.date);
+    r.u32(at.crc, e.crc);
+    r.u32(at.compressedSize, e.compressedSize);
+    r.u32(at.size, e.size);
+    r.u16(at.nameLength, static_cast<std::uint32_t>(e.name.size()));
+}
+
 ZipWriter::ZipWriter(Stream& sink, ScratchFactory scratch, Progress progress)
     : sink_(sink), scratch_(std::move(scratch)), progress_(std::move(progress)) {}
 
 void ZipWriter::checkRoom(std::uint64_t more) const {
     const std::uint64_t total = offset_ + more + centralSize_ + zip::kEndRecordSize;
-    if (total > kMaxArchiveSize)
-        throw ZipLimitError("the archive would reach 2 GiB; the package must stay below that");
+    if (total > zip::kMaxArchiveSize)
+        throw ZipLimitError("the archive would reach " + std::to_string(zip::kArchiveSizeLimitGiB) +
+                            " GiB; the package must stay below that");
 }
 
 void ZipWriter::beginEntry(std::string_view name) {
     if (finished_) throw Error("archive already finished");
-    if (entries_.size() >= kMaxEntryCount)
-        throw ZipLimitError("too many entries: the package allows at most 65,534");
+    if (entries_.size() >= zip::kMaxEntryCount)
+        throw ZipLimitError("too many entries: the package allows at most " + GroupedDecimal(zip::kMaxEntryCount));
     if (name.empty() || name.size() > 0xFFFF) throw Error("invalid entry name length");
 }
 
@@ -67,19 +81,8 @@ void ZipWriter::put(const void* data, std::size_t count) {
 }
 
 void ZipWriter::writeLocalHeader(const Entry& e) {
-    Record r;
-    r.u32(zip::kLocalHeaderSignature);
-    r.u16(kVersion);
-    r.u16(flagsFor(e.name));
-    r.u16(static_cast<std::uint16_t>(e.method));
-    r.u16(e.time.time);
-    r.u16(e.time.date);
-    r.u32(e.crc);
-    r.u32(e.compressedSize);
-    r.u32(e.size);
-    r.u16(static_cast<std::uint32_t>(e.name.size()));
-    r.u16(0);
-    r.text(e.name);
+    Record r(zip::kLocalHeaderSize, zip::kLocalHeaderSignature, e.name);
+    storeEntryFields(r, zip::local::kEntryFields, e);
     put(r.data(), r.size());
 }
 
@@ -137,7 +140,7 @@ void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source,
             if (got == 0) break;
             crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
             size += got;
-            if (size > kMaxArchiveSize) checkRoom(size);
+            if (size > zip::kMaxArchiveSize) checkRoom(size);
             encoder.compress(buffer.data(), got);
             if (progress_) progress_(got);
         }
@@ -157,7 +160,7 @@ void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source,
             if (got == 0) break;
             crc = crc32(crc, buffer.data() + at, static_cast<uInt>(got));
             size += got;
-            if (size > kMaxArchiveSize) checkRoom(size);
+            if (size > zip::kMaxArchiveSize) checkRoom(size);
         }
     }
     e.crc = crc;
@@ -190,37 +193,19 @@ std::uint64_t ZipWriter::finish() {
     if (finished_) return offset_;
     const std::uint64_t centralOffset = offset_;
     for (const Entry& e : entries_) {
-        Record r;
-        r.u32(zip::kCentralHeaderSignature);
-        r.u16(kVersion);  // made by: MS-DOS host, 2.0
-        r.u16(kVersion);
-        r.u16(flagsFor(e.name));
-        r.u16(static_cast<std::uint16_t>(e.method));
-        r.u16(e.time.time);
-        r.u16(e.time.date);
-        r.u32(e.crc);
-        r.u32(e.compressedSize);
-        r.u32(e.size);
-        r.u16(static_cast<std::uint32_t>(e.name.size()));
-        r.u16(0);  // extra
-        r.u16(0);  // comment
-        r.u16(0);  // disk
-        r.u16(0);  // internal attributes
-        r.u32(e.externalAttributes);
-        r.u32(e.localOffset);
-        r.text(e.name);
+        Record r(zip::kCentralHeaderSize, zip::kCentralHeaderSignature, e.name);
+        r.u16(zip::central::kVersionMadeBy, kVersion);  // MS-DOS host, 2.0
+        storeEntryFields(r, zip::central::kEntryFields, e);
+        r.u32(zip::central::kExternalAttributes, e.externalAttributes);
+        r.u32(zip::central::kLocalHeaderOffset, e.localOffset);
         put(r.data(), r.size());
     }
     const std::uint64_t centralSize = offset_ - centralOffset;
-    Record end;
-    end.u32(zip::kEndRecordSignature);
-    end.u16(0);
-    end.u16(0);
-    end.u16(static_cast<std::uint32_t>(entries_.size()));
-    end.u16(static_cast<std::uint32_t>(entries_.size()));
-    end.u32(static_cast<std::uint32_t>(centralSize));
-    end.u32(static_cast<std::uint32_t>(centralOffset));
-    end.u16(0);
+    Record end(zip::kEndRecordSize, zip::kEndRecordSignature);
+    end.u16(zip::end::kDiskEntryCount, static_cast<std::uint32_t>(entries_.size()));
+    end.u16(zip::end::kEntryCount, static_cast<std::uint32_t>(entries_.size()));
+    end.u32(zip::end::kCentralSize, static_cast<std::uint32_t>(centralSize));
+    end.u32(zip::end::kCentralOffset, static_cast<std::uint32_t>(centralOffset));
     put(end.data(), end.size());
     finished_ = true;
     return offset_;

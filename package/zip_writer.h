@@ -9,7 +9,8 @@
 // then the copy, which must find the same bytes), a smaller one once; a
 // deflated one is compressed into a scratch
 // stream first. Memory stays bounded whatever the file sizes; only the
-// central directory (at most 65,534 entries) is held until finish().
+// central directory (at most zip::kMaxEntryCount entries) is held until
+// finish().
 #pragma once
 
 #include <cstdint>
@@ -22,15 +23,11 @@
 #include "package/dos_time_encoding.h"
 #include "package/errors.h"
 #include "package/stream.h"
+#include "package/zip_records.h"
 
 namespace sfx {
 
-enum class ZipMethod : std::uint16_t { Stored = 0, Deflated = 8 };
-
-// The classic-record limits of the package (the header's Size is a signed
-// 32-bit value, the entry count a 16-bit one with 0xFFFF reserved).
-inline constexpr std::uint64_t kMaxArchiveSize = 0x7FFFFFFF;
-inline constexpr std::size_t kMaxEntryCount = 65534;
+enum class ZipMethod : std::uint16_t { Stored = zip::kMethodStored, Deflated = zip::kMethodDeflated };
 
 class ZipLimitError : public Error {
 public:
@@ -69,6 +66,8 @@ private:
 
     void checkRoom(std::uint64_t more) const;
     void beginEntry(std::string_view name);
+    class Record;
+    static void storeEntryFields(Record& r, const zip::EntryFields& at, const Entry& e);
     void writeLocalHeader(const Entry& e);
     void put(const void* data, std::size_t count);
     void storeFrom(Stream& source, std::int64_t start, Entry& e);

@@ -362,7 +362,7 @@ const Refusal kRefusals[] = {
          fs::resize_file(s / "t" / "huge.bin", 0x80000000ull);  // sparse
          return "--dir " + Quote(s / "t");
      },
-     "stub-append.exe", "2 GiB"},
+     "stub-append.exe", "the folder's files hold 2,147,483,662 bytes; a package must stay below 2 GiB"},
     {"name_too_long", [](auto& s) { return tree(s) + " --name " + std::string(132, 'n'); }, "stub-append.exe",
      "131"},
 };

@@ -130,7 +130,7 @@ TEST_F(ZipWriterTest, FileThatChangesBetweenThePassesFailsTheArchive) {
 }
 
 TEST_F(ZipWriterTest, RefusesTheEntryThatWouldNeedZip64) {
-    for (std::size_t i = 0; i < kMaxEntryCount; ++i) writer.addFolder("f" + std::to_string(i) + "/", time);
+    for (std::size_t i = 0; i < zip::kMaxEntryCount; ++i) writer.addFolder("f" + std::to_string(i) + "/", time);
     EXPECT_THROW(writer.addFolder("one-too-many/", time), ZipLimitError);
     writer.finish();
     EXPECT_EQ(le16(archive.bytes(), archive.bytes().size() - 22 + 10), 65534);

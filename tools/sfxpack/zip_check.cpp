@@ -8,7 +8,6 @@
 #include "package/text.h"
 #include "package/zip_reader.h"
 #include "package/zip_records.h"
-#include "package/zip_writer.h"
 #include "tools/sfxpack/entry_names.h"
 
 namespace sfxpack {
@@ -52,7 +51,7 @@ std::string installerStops(std::string_view text) {
 
 void checkDirectory(const sfx::ZipDirectory& d, ZipCheckResult& result) {
     auto& refusals = result.refusals;
-    if (result.archiveSize > sfx::kMaxArchiveSize) refusals.push_back("the archive is 2 GiB or larger");
+    if (result.archiveSize > sfx::zip::kMaxArchiveSize) refusals.push_back(ArchiveTooLargeText());
     if (d.zip64) refusals.push_back("the archive uses ZIP64 records");
     if (d.spanned) refusals.push_back("the archive spans several disks");
     if (d.centralOffset + d.centralSize != d.endRecordAt) {
@@ -63,7 +62,8 @@ void checkDirectory(const sfx::ZipDirectory& d, ZipCheckResult& result) {
     }
     if (d.endRecordAt + sfx::zip::kEndRecordSize + d.commentLength != result.archiveSize)
         refusals.push_back("the end record's comment length does not match the end of the file");
-    if (d.entries.size() > sfx::kMaxEntryCount) refusals.push_back("the archive has 65,535 or more entries");
+    if (d.entries.size() > sfx::zip::kMaxEntryCount)
+        refusals.push_back("the archive has " + sfx::GroupedDecimal(sfx::zip::kMaxEntryCount + 1) + " or more entries");
 }
 
 // The packer's rules for one entry the installer unpacks.
@@ -91,6 +91,10 @@ void checkEntry(const CheckedEntry& c, const sfx::ZipReader::Verified& v, const 
 }
 
 }  // namespace
+
+std::string ArchiveTooLargeText() {
+    return "the archive is " + std::to_string(sfx::zip::kArchiveSizeLimitGiB) + " GiB or larger";
+}
 
 ZipCheckResult CheckZipArchive(sfx::FileSystem& fileSystem, const std::u16string& path,
                                const ZipCheckOptions& options) {

@@ -39,6 +39,9 @@ struct ZipCheckOptions {
     std::function<void(std::uint64_t)> progress;  // archive bytes judged
 };
 
+// The refusal of an archive at or beyond the package's size limit.
+std::string ArchiveTooLargeText();
+
 // `path` in the Windows form the package code takes.
 ZipCheckResult CheckZipArchive(sfx::FileSystem& fileSystem, const std::u16string& path,
                                const ZipCheckOptions& options);

@@ -1,14 +1,15 @@
 #include <cstdio>
 #include <string>
 
+#include "package/zip_records.h"
 #include "tools/sfxpack/commands/inspect_report.h"
 
 namespace sfxpack {
 namespace {
 
 std::string methodName(std::uint16_t method) {
-    if (method == 0) return "stored";
-    if (method == 8) return "deflate";
+    if (method == sfx::zip::kMethodStored) return "stored";
+    if (method == sfx::zip::kMethodDeflated) return "deflate";
     return "method " + std::to_string(method);
 }
 

@@ -6,6 +6,7 @@
 
 #include "package/cp437.h"
 #include "package/memory_stream.h"
+#include "package/number_text.h"
 #include "package/product_images.h"
 #include "package/sfx_header.h"
 #include "package/text.h"
@@ -66,10 +67,13 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
         names.push_back(e.name);
         total += e.size;
     }
-    if (entries.size() > sfx::kMaxEntryCount)
-        throw sfx::Error("the folder has " + std::to_string(entries.size()) +
-                         " entries; a package holds at most 65,534");
-    if (total > sfx::kMaxArchiveSize) throw sfx::Error("the folder holds 2 GiB or more; a package must stay below");
+    if (entries.size() > sfx::zip::kMaxEntryCount)
+        throw sfx::Error("the folder has " + std::to_string(entries.size()) + " entries; a package holds at most " +
+                         sfx::GroupedDecimal(sfx::zip::kMaxEntryCount));
+    if (total > sfx::zip::kMaxArchiveSize)
+        throw sfx::Error("the folder's files hold " + sfx::GroupedDecimal(total) + " bytes; a package must stay below " +
+                         std::to_string(sfx::zip::kArchiveSizeLimitGiB) + " GiB (" +
+                         sfx::GroupedDecimal(sfx::zip::kArchiveSizeLimit) + " bytes)");
     checkNames(names);
     warnWithoutInnerSetup(names);
 
@@ -151,7 +155,7 @@ void RunPack(const PackOptions& o) {
     else writeGivenArchive(o, sink);
     sink.finish();
     const std::uint64_t archiveSize = sink.archiveBytes();
-    if (archiveSize > sfx::kMaxArchiveSize) throw sfx::Error("the archive is 2 GiB or larger");
+    if (archiveSize > sfx::zip::kMaxArchiveSize) throw sfx::Error(ArchiveTooLargeText());
 
     const sfx::SfxHeaderBytes header =
         sfx::EncodeSfxHeader(sfx::MakeSfxHeader(static_cast<std::int32_t>(archiveSize), o.name));
