@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "package/little_endian.h"
+#include "tools/sfxpack/pe/pe_layout.h"
 
 namespace sfxpack {
 namespace {
 
-constexpr std::uint16_t kMachineI386 = 0x14C;
-constexpr std::uint16_t kMagicPe32Plus = 0x20B;
-constexpr std::size_t kCoffHeaderSize = 20;
-constexpr std::size_t kSymbolSize = 18;
+// The fields of the COFF header that reading needs beyond the image's own.
+struct CoffFields {
+    std::uint16_t sectionCount = 0;
+    std::uint32_t symbolPointer = 0;
+    std::uint32_t symbolCount = 0;
+};
 
 bool isPowerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
@@ -23,75 +26,88 @@ void readAt(sfx::Stream& file, std::uint64_t offset, void* buffer, std::size_t c
     }
 }
 
-}  // namespace
-
-PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
-    PeImage image;
-    image.fileSize = static_cast<std::uint64_t>(file.size());
-
-    unsigned char dos[64];
-    if (image.fileSize < sizeof dos) throw PeError("the stub is not a PE32 executable (too short)");
+// The MS-DOS header: where the PE signature stands.
+std::uint32_t readDosHeader(sfx::Stream& file, std::uint64_t fileSize) {
+    unsigned char dos[pe::dos::kSize];
+    if (fileSize < sizeof dos) throw PeError("the stub is not a PE32 executable (too short)");
     readAt(file, 0, dos, sizeof dos);
     if (dos[0] != 'M' || dos[1] != 'Z') throw PeError("the stub is not a PE32 executable (no MZ header)");
-    const std::uint32_t peOffset = sfx::load32(dos + 60);
-    if (peOffset < sizeof dos || peOffset > image.fileSize - 4 - kCoffHeaderSize - 2 || peOffset > (1u << 20))
+    const std::uint32_t peOffset = sfx::load32(dos + pe::dos::kNewHeaderOffset);
+    if (peOffset < sizeof dos || peOffset > fileSize - pe::kSignatureSize - pe::coff::kSize - pe::optional::kMagicSize ||
+        peOffset > (1u << 20))
         throw PeError("the stub is not a PE32 executable (no PE header)");
+    return peOffset;
+}
 
-    unsigned char coff[4 + kCoffHeaderSize + 2];
-    readAt(file, peOffset, coff, sizeof coff);
-    if (coff[0] != 'P' || coff[1] != 'E' || coff[2] != 0 || coff[3] != 0)
+// The signature, the COFF header and the optional header's magic, which
+// alone tells PE32 from PE32+.
+CoffFields readCoffHeader(sfx::Stream& file, std::uint32_t peOffset, PeImage& image) {
+    unsigned char signature[pe::kSignatureSize + pe::coff::kSize + pe::optional::kMagicSize];
+    readAt(file, peOffset, signature, sizeof signature);
+    if (signature[0] != 'P' || signature[1] != 'E' || signature[2] != 0 || signature[3] != 0)
         throw PeError("the stub is not a PE32 executable (no PE signature)");
-    const std::uint16_t machine = sfx::load16(coff + 4);
-    const std::uint16_t sectionCount = sfx::load16(coff + 6);
-    const std::uint32_t symbolPointer = sfx::load32(coff + 12);
-    const std::uint32_t symbolCount = sfx::load32(coff + 16);
-    const std::uint16_t optionalSize = sfx::load16(coff + 20);
-    const std::uint16_t magic = sfx::load16(coff + 24);
-    if (magic == kMagicPe32Plus)
+    const unsigned char* coff = signature + pe::kSignatureSize;
+    const std::uint16_t magic = sfx::load16(coff + pe::coff::kSize + pe::optional::kMagic);
+    if (magic == pe::optional::kMagicPe32Plus)
         throw PeError("the stub is a 64-bit PE32+ image; the setup stub must be a 32-bit PE32 executable");
-    if (magic != kMagicPe32) throw PeError("the stub is not a PE32 executable (unknown optional header)");
-    if (machine != kMachineI386) throw PeError("the stub is not an i386 executable");
+    if (magic != pe::optional::kMagicPe32) throw PeError("the stub is not a PE32 executable (unknown optional header)");
+    if (sfx::load16(coff + pe::coff::kMachine) != pe::coff::kMachineI386)
+        throw PeError("the stub is not an i386 executable");
 
-    image.coffHeader = peOffset + 4;
-    image.optionalHeader = image.coffHeader + kCoffHeaderSize;
+    const std::uint16_t optionalSize = sfx::load16(coff + pe::coff::kSizeOfOptionalHeader);
+    image.coffHeader = peOffset + pe::kSignatureSize;
+    image.optionalHeader = image.coffHeader + pe::coff::kSize;
     image.sectionTable = image.optionalHeader + optionalSize;
-    if (optionalSize < 96) throw PeError("the stub's optional header is too short");
+    if (optionalSize < pe::optional::kDataDirectories) throw PeError("the stub's optional header is too short");
+    return {sfx::load16(coff + pe::coff::kNumberOfSections), sfx::load32(coff + pe::coff::kPointerToSymbolTable),
+            sfx::load32(coff + pe::coff::kNumberOfSymbols)};
+}
 
-    unsigned char optional[96];
+// The optional header's layout fields, then the whole of the headers and
+// the data directories in them.
+void readOptionalHeader(sfx::Stream& file, std::uint16_t sectionCount, PeImage& image,
+                        PeImage::Purpose purpose) {
+    unsigned char optional[pe::optional::kDataDirectories];
     readAt(file, image.optionalHeader, optional, sizeof optional);
-    image.sectionAlignment = sfx::load32(optional + 32);
-    image.fileAlignment = sfx::load32(optional + 36);
-    image.sizeOfHeaders = sfx::load32(optional + 60);
-    const std::uint32_t directoryCount = sfx::load32(optional + 92);
+    image.sectionAlignment = sfx::load32(optional + pe::optional::kSectionAlignment);
+    image.fileAlignment = sfx::load32(optional + pe::optional::kFileAlignment);
+    image.sizeOfHeaders = sfx::load32(optional + pe::optional::kSizeOfHeaders);
+    const std::uint32_t directoryCount = sfx::load32(optional + pe::optional::kNumberOfRvaAndSizes);
     if (!isPowerOfTwo(image.sectionAlignment) || !isPowerOfTwo(image.fileAlignment) ||
         image.fileAlignment > image.sectionAlignment || image.fileAlignment > 0x10000)
         throw PeError("the stub's section or file alignment is invalid");
-    const std::uint64_t tableEnd = image.sectionTable + std::uint64_t{sectionCount} * kSectionHeaderSize;
+    const std::uint64_t tableEnd = image.sectionTable + std::uint64_t{sectionCount} * pe::section::kSize;
+    const std::uint64_t optionalSize = image.sectionTable - image.optionalHeader;
     if (tableEnd > image.sizeOfHeaders || image.sizeOfHeaders > image.fileSize ||
-        optionalSize < 96 + 8 * std::uint64_t{directoryCount})
+        optionalSize < pe::optional::kDataDirectories + pe::optional::kDataDirectorySize * std::uint64_t{directoryCount})
         throw PeError("the stub's headers are damaged");
-    if (directoryCount <= kResourceDirectory) throw PeError("the stub has no resource data directory");
+    if (directoryCount <= pe::optional::kResourceDirectory) throw PeError("the stub has no resource data directory");
 
     image.headers.resize(image.sizeOfHeaders);
     readAt(file, 0, image.headers.data(), image.headers.size());
-    for (std::uint32_t i = 0; i < directoryCount && i < 16; ++i) {
-        const unsigned char* d = image.headers.data() + image.optionalHeader + 96 + 8 * i;
-        image.directories.push_back({sfx::load32(d), sfx::load32(d + 4)});
+    for (std::uint32_t i = 0; i < directoryCount && i < pe::optional::kMaxDataDirectories; ++i) {
+        const unsigned char* d = image.headers.data() + image.directoryEntryOffset(i);
+        image.directories.push_back(
+            {sfx::load32(d + pe::optional::kDirectoryRva), sfx::load32(d + pe::optional::kDirectorySize)});
     }
-    if (purpose == Purpose::Rewrite && image.directories.size() > kSecurityDirectory &&
-        (image.directories[kSecurityDirectory].rva != 0 || image.directories[kSecurityDirectory].size != 0))
+    constexpr std::size_t security = pe::optional::kSecurityDirectory;
+    if (purpose == PeImage::Purpose::Rewrite && image.directories.size() > security &&
+        (image.directories[security].rva != 0 || image.directories[security].size != 0))
         throw PeError(
             "the stub carries an Authenticode signature; pack the unsigned stub and sign after packing");
+}
 
+void readSectionTable(std::uint16_t sectionCount, PeImage& image) {
     for (std::uint16_t i = 0; i < sectionCount; ++i) {
-        const unsigned char* h = image.headers.data() + image.sectionTable + i * kSectionHeaderSize;
+        const unsigned char* h = image.headers.data() + image.sectionHeaderOffset(i);
         PeSection s;
-        for (int c = 0; c < 8 && h[c] != 0; ++c) s.name.push_back(static_cast<char>(h[c]));
-        s.virtualSize = sfx::load32(h + 8);
-        s.virtualAddress = sfx::load32(h + 12);
-        s.sizeOfRawData = sfx::load32(h + 16);
-        s.pointerToRawData = sfx::load32(h + 20);
-        s.characteristics = sfx::load32(h + 36);
+        for (std::size_t c = 0; c < pe::section::kNameSize && h[pe::section::kName + c] != 0; ++c)
+            s.name.push_back(static_cast<char>(h[pe::section::kName + c]));
+        s.virtualSize = sfx::load32(h + pe::section::kVirtualSize);
+        s.virtualAddress = sfx::load32(h + pe::section::kVirtualAddress);
+        s.sizeOfRawData = sfx::load32(h + pe::section::kSizeOfRawData);
+        s.pointerToRawData = sfx::load32(h + pe::section::kPointerToRawData);
+        s.characteristics = sfx::load32(h + pe::section::kCharacteristics);
         if (s.sizeOfRawData != 0) {
             const std::uint64_t end = std::uint64_t{s.pointerToRawData} + s.sizeOfRawData;
             if (end > image.fileSize) throw PeError("the stub is cut short: section " + s.name + " ends past the file");
@@ -100,19 +116,21 @@ PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
         image.sections.push_back(s);
     }
     if (image.endOfSectionData < image.sizeOfHeaders) image.endOfSectionData = image.sizeOfHeaders;
+}
 
-    // A COFF symbol table (with its string table) is the one kind of data
-    // after the sections that is understood well enough to carry along.
+// What follows the sections: a COFF symbol table (with its string table) is
+// the one kind of data there that is understood well enough to carry along.
+void readTrailer(sfx::Stream& file, const CoffFields& coff, PeImage& image, PeImage::Purpose purpose) {
     std::uint64_t trailerStart = image.fileSize;
-    if (symbolPointer != 0 && symbolPointer >= image.endOfSectionData) {
-        const std::uint64_t stringsAt = symbolPointer + std::uint64_t{symbolCount} * kSymbolSize;
+    if (coff.symbolPointer != 0 && coff.symbolPointer >= image.endOfSectionData) {
+        const std::uint64_t stringsAt = coff.symbolPointer + std::uint64_t{coff.symbolCount} * pe::coff::kSymbolSize;
         if (stringsAt + 4 <= image.fileSize) {
             unsigned char lengthBytes[4];
             readAt(file, stringsAt, lengthBytes, 4);
             const std::uint32_t stringsLength = std::max<std::uint32_t>(sfx::load32(lengthBytes), 4);
             if (stringsAt + stringsLength == image.fileSize) {
-                image.symbols = PeSymbolTable{symbolPointer, image.fileSize - symbolPointer};
-                trailerStart = symbolPointer;
+                image.symbols = PeSymbolTable{coff.symbolPointer, image.fileSize - coff.symbolPointer};
+                trailerStart = coff.symbolPointer;
             }
         }
     }
@@ -129,15 +147,31 @@ PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
         for (unsigned char b : gap) zero = zero && b == 0;
         if (!zero || !image.symbols) overlay = trailerStart - image.endOfSectionData;
     }
-    if (overlay != 0 && purpose == Purpose::Rewrite)
+    if (overlay != 0 && purpose == PeImage::Purpose::Rewrite)
         throw PeError("the stub has " + std::to_string(overlay) +
                       " bytes of data after its last section (an overlay); refusing to rewrite it");
+}
+
+}  // namespace
+
+PeImage PeImage::read(sfx::Stream& file, Purpose purpose) {
+    PeImage image;
+    image.fileSize = static_cast<std::uint64_t>(file.size());
+    const std::uint32_t peOffset = readDosHeader(file, image.fileSize);
+    const CoffFields coff = readCoffHeader(file, peOffset, image);
+    readOptionalHeader(file, coff.sectionCount, image, purpose);
+    readSectionTable(coff.sectionCount, image);
+    readTrailer(file, coff, image, purpose);
     return image;
 }
 
-PeDataDirectory PeImage::resourceDirectory() const { return directories[kResourceDirectory]; }
+PeDataDirectory PeImage::resourceDirectory() const { return directories[pe::optional::kResourceDirectory]; }
 
-std::size_t PeImage::directoryEntryOffset(std::size_t index) const { return optionalHeader + 96 + 8 * index; }
+std::size_t PeImage::directoryEntryOffset(std::size_t index) const {
+    return optionalHeader + pe::optional::directoryEntry(index);
+}
+
+std::size_t PeImage::sectionHeaderOffset(std::size_t index) const { return sectionTable + pe::section::kSize * index; }
 
 std::optional<std::uint64_t> PeImage::fileOffsetOf(std::uint32_t rva, std::uint32_t size) const {
     for (const PeSection& s : sections) {

@@ -41,24 +41,18 @@ struct PeSymbolTable {
 
 class PeImage {
 public:
-    // Offsets inside the headers buffer.
-    static constexpr std::size_t kChecksumField = 64;  // from the optional header
-    static constexpr std::uint16_t kMagicPe32 = 0x10B;
-    static constexpr std::size_t kSectionHeaderSize = 40;
-    static constexpr std::size_t kResourceDirectory = 2;
-    static constexpr std::size_t kSecurityDirectory = 4;
-
     // Reads and checks the image. For rewriting, signed images and images
     // with data after their sections (other than the COFF symbol table) are
     // refused; reading only (inspect, extract) accepts them.
     enum class Purpose { Rewrite, ReadOnly };
     static PeImage read(sfx::Stream& file, Purpose purpose = Purpose::Rewrite);
 
-    // The bytes from 0 to SizeOfHeaders.
+    // The bytes from 0 to SizeOfHeaders; the offsets below are into it, the
+    // fields of each header at the offsets of pe_layout.h.
     std::vector<unsigned char> headers;
     std::uint64_t fileSize = 0;
-    std::size_t coffHeader = 0;      // offset of the COFF file header
-    std::size_t optionalHeader = 0;  // offset of the optional header
+    std::size_t coffHeader = 0;      // the COFF file header
+    std::size_t optionalHeader = 0;
     std::size_t sectionTable = 0;
     std::uint32_t sectionAlignment = 0;
     std::uint32_t fileAlignment = 0;
@@ -75,6 +69,8 @@ public:
     std::optional<std::uint64_t> fileOffsetOf(std::uint32_t rva, std::uint32_t size) const;
     // Offset of the data directory entry `index` in the headers buffer.
     std::size_t directoryEntryOffset(std::size_t index) const;
+    // Offset of section header `index` (one past the last: where a new one goes).
+    std::size_t sectionHeaderOffset(std::size_t index) const;
 };
 
 inline std::uint64_t alignUp(std::uint64_t value, std::uint32_t alignment) {

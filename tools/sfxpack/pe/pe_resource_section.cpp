@@ -4,14 +4,22 @@
 
 #include "package/little_endian.h"
 #include "tools/sfxpack/pe/copy_range.h"
+#include "tools/sfxpack/pe/pe_layout.h"
 
 namespace sfxpack {
 namespace {
 
-constexpr std::uint32_t kHighBit = 0x80000000u;
-constexpr std::size_t kDirectoryHeader = 16;
-constexpr std::size_t kDirectoryEntry = 8;
-constexpr std::size_t kDataEntry = 16;
+using pe::resource::kHighBit;
+constexpr std::size_t kDirectoryHeader = pe::resource::kTableSize;
+constexpr std::size_t kDirectoryEntry = pe::resource::kEntrySize;
+constexpr std::size_t kDataEntry = pe::resource::kDataEntrySize;
+
+// Entry `index` of the table at `table`: its name or id, and what it leads to.
+void putEntry(unsigned char* table, std::size_t index, std::uint32_t name, std::uint32_t target) {
+    unsigned char* entry = table + kDirectoryHeader + kDirectoryEntry * index;
+    sfx::store32(entry + pe::resource::kEntryName, name);
+    sfx::store32(entry + pe::resource::kEntryTarget, target);
+}
 
 std::uint64_t align(std::uint64_t v, std::uint64_t a) { return (v + a - 1) / a * a; }
 
@@ -28,8 +36,8 @@ void putDirectoryHeader(unsigned char* p, const Children& children) {
     }
     // Characteristics, time stamp and version stay zero: the same input
     // gives the same bytes.
-    sfx::store16(p + 12, named);
-    sfx::store16(p + 14, static_cast<std::uint32_t>(children.size()) - named);
+    sfx::store16(p + pe::resource::kNamedEntries, named);
+    sfx::store16(p + pe::resource::kIdEntries, static_cast<std::uint32_t>(children.size()) - named);
 }
 
 }  // namespace
@@ -88,8 +96,7 @@ ResourceSection::ResourceSection(const ResourceTree& tree, std::uint32_t baseRva
     std::vector<std::size_t> nameDirectories;
     for (std::size_t i = 0; i < tree.types.size(); ++i) {
         const ResourceType& t = tree.types[i];
-        sfx::store32(p + kDirectoryHeader + kDirectoryEntry * i, nameField(t.key));
-        sfx::store32(p + kDirectoryHeader + kDirectoryEntry * i + 4, kHighBit | static_cast<std::uint32_t>(nextDirectory));
+        putEntry(p, i, nameField(t.key), kHighBit | static_cast<std::uint32_t>(nextDirectory));
         nameDirectories.push_back(nextDirectory);
         nextDirectory += directorySize(t.names);
     }
@@ -99,9 +106,7 @@ ResourceSection::ResourceSection(const ResourceTree& tree, std::uint32_t baseRva
         unsigned char* d = p + nameDirectories[i];
         putDirectoryHeader(d, t.names);
         for (std::size_t j = 0; j < t.names.size(); ++j) {
-            sfx::store32(d + kDirectoryHeader + kDirectoryEntry * j, nameField(t.names[j].key));
-            sfx::store32(d + kDirectoryHeader + kDirectoryEntry * j + 4,
-                  kHighBit | static_cast<std::uint32_t>(nextDirectory));
+            putEntry(d, j, nameField(t.names[j].key), kHighBit | static_cast<std::uint32_t>(nextDirectory));
             languageDirectories.push_back({&t.names[j], nextDirectory});
             nextDirectory += directorySize(t.names[j].languages);
         }
@@ -111,11 +116,10 @@ ResourceSection::ResourceSection(const ResourceTree& tree, std::uint32_t baseRva
         putDirectoryHeader(d, name->languages);
         for (std::size_t k = 0; k < name->languages.size(); ++k) {
             const ResourceLanguage& l = name->languages[k];
-            sfx::store32(d + kDirectoryHeader + kDirectoryEntry * k, l.language);
-            sfx::store32(d + kDirectoryHeader + kDirectoryEntry * k + 4, static_cast<std::uint32_t>(nextEntry));
-            sfx::store32(p + nextEntry, baseRva + offsetOf(&l.data));
-            sfx::store32(p + nextEntry + 4, static_cast<std::uint32_t>(l.data.size));
-            sfx::store32(p + nextEntry + 8, l.data.codePage);
+            putEntry(d, k, l.language, static_cast<std::uint32_t>(nextEntry));
+            sfx::store32(p + nextEntry + pe::resource::kDataRva, baseRva + offsetOf(&l.data));
+            sfx::store32(p + nextEntry + pe::resource::kDataSize, static_cast<std::uint32_t>(l.data.size));
+            sfx::store32(p + nextEntry + pe::resource::kDataCodePage, l.data.codePage);
             nextEntry += kDataEntry;
         }
     }

@@ -4,11 +4,12 @@
 
 #include "package/little_endian.h"
 #include "package/text.h"
+#include "tools/sfxpack/pe/pe_layout.h"
 
 namespace sfxpack {
 namespace {
 
-constexpr std::uint32_t kHighBit = 0x80000000u;
+using pe::resource::kHighBit;
 constexpr std::size_t kMaxEntries = 1 << 16;
 
 // Reads pieces of the resource directory, checked against the section that
@@ -51,17 +52,19 @@ public:
     };
 
     std::vector<Entry> entries(std::uint32_t offset) {
-        unsigned char header[16];
+        unsigned char header[pe::resource::kTableSize];
         read(offset, header, sizeof header);
-        const std::size_t count = std::size_t{sfx::load16(header + 12)} + sfx::load16(header + 14);
+        const std::size_t count = std::size_t{sfx::load16(header + pe::resource::kNamedEntries)} +
+                                  sfx::load16(header + pe::resource::kIdEntries);
         total_ += count;
         if (total_ > kMaxEntries) throw PeError("the stub's resource directory is damaged");
-        std::vector<unsigned char> raw(count * 8);
-        if (!raw.empty()) read(offset + 16, raw.data(), raw.size());
+        std::vector<unsigned char> raw(count * pe::resource::kEntrySize);
+        if (!raw.empty()) read(offset + pe::resource::kTableSize, raw.data(), raw.size());
         std::vector<Entry> out;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t nameField = sfx::load32(&raw[8 * i]);
-            const std::uint32_t target = sfx::load32(&raw[8 * i + 4]);
+            const unsigned char* entry = &raw[pe::resource::kEntrySize * i];
+            const std::uint32_t nameField = sfx::load32(entry + pe::resource::kEntryName);
+            const std::uint32_t target = sfx::load32(entry + pe::resource::kEntryTarget);
             ResourceKey key = (nameField & kHighBit) ? ResourceKey::ofName(name(nameField & ~kHighBit))
                                                      : ResourceKey::ofId(static_cast<std::uint16_t>(nameField));
             out.push_back({std::move(key), target & ~kHighBit, (target & kHighBit) != 0});
@@ -70,12 +73,12 @@ public:
     }
 
     ResourceData leaf(std::uint32_t offset) {
-        unsigned char entry[16];
+        unsigned char entry[pe::resource::kDataEntrySize];
         read(offset, entry, sizeof entry);
         ResourceData data;
-        const std::uint32_t rva = sfx::load32(entry);
-        const std::uint32_t size = sfx::load32(entry + 4);
-        data.codePage = sfx::load32(entry + 8);
+        const std::uint32_t rva = sfx::load32(entry + pe::resource::kDataRva);
+        const std::uint32_t size = sfx::load32(entry + pe::resource::kDataSize);
+        data.codePage = sfx::load32(entry + pe::resource::kDataCodePage);
         data.size = size;
         data.fileOffset = image_.fileOffsetOf(rva, size);
         if (!data.fileOffset) throw PeError("a resource of the stub lies outside its file data");

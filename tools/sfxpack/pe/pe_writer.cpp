@@ -6,13 +6,13 @@
 #include "package/little_endian.h"
 #include "tools/sfxpack/pe/copy_range.h"
 #include "tools/sfxpack/pe/pe_checksum.h"
+#include "tools/sfxpack/pe/pe_layout.h"
 #include "tools/sfxpack/pe/pe_resource_section.h"
 
 namespace sfxpack {
 namespace {
 
-constexpr std::uint32_t kSectionFlags = 0x40000040;  // initialised data, readable
-constexpr std::size_t kMaxSections = 96;
+constexpr std::uint32_t kSectionFlags = pe::section::kInitializedData | pe::section::kMemoryRead;
 
 // Where a section's address range ends, as the loader maps it.
 std::uint64_t virtualEnd(const PeSection& s, std::uint32_t alignment) {
@@ -49,12 +49,12 @@ void writeZeros(sfx::Stream& out, std::uint64_t count) {
 
 ResourcePlacement PlanResourcePlacement(const PeImage& image) {
     if (lastSectionHoldingResources(image)) return ResourcePlacement::RebuildLastSection;
-    const std::size_t tableEnd = image.sectionTable + PeImage::kSectionHeaderSize * image.sections.size();
-    const std::size_t newEnd = tableEnd + PeImage::kSectionHeaderSize;
+    const std::size_t tableEnd = image.sectionHeaderOffset(image.sections.size());
+    const std::size_t newEnd = tableEnd + pe::section::kSize;
     std::uint64_t firstData = image.sizeOfHeaders;
     for (const PeSection& s : image.sections)
         if (s.sizeOfRawData != 0) firstData = std::min<std::uint64_t>(firstData, s.pointerToRawData);
-    bool free = image.sections.size() < kMaxSections && newEnd <= firstData;
+    bool free = image.sections.size() < pe::section::kMaxCount && newEnd <= firstData;
     for (std::size_t i = tableEnd; free && i < newEnd; ++i) free = image.headers[i] == 0;
     if (!free)
         throw PeError("the stub's headers have no room for another section header; "
@@ -100,40 +100,42 @@ void WritePackedImage(const PeImage& image, sfx::Stream& original, ResourceTree&
     if (image.symbols) {
         const std::uint64_t at = rawPointer + rawSize;
         copyRange(original, image.symbols->offset, image.symbols->size, out);
-        sfx::store32(coff + 8, static_cast<std::uint32_t>(at));
+        sfx::store32(coff + pe::coff::kPointerToSymbolTable, static_cast<std::uint32_t>(at));
     }
     const std::uint64_t total = static_cast<std::uint64_t>(out.position());
     if (total > 0xFFFFFFFFu || virtualAddress + section.size() > 0xFFFFFFFFu)
         throw PeError("the packed image would not fit into a PE32 file");
 
     if (placement == ResourcePlacement::RebuildLastSection) {
-        unsigned char* h = headers.data() + image.sectionTable + PeImage::kSectionHeaderSize * *rebuilt;
-        sfx::store32(h + 8, section.size());
-        sfx::store32(h + 16, static_cast<std::uint32_t>(rawSize));
+        unsigned char* h = headers.data() + image.sectionHeaderOffset(*rebuilt);
+        sfx::store32(h + pe::section::kVirtualSize, section.size());
+        sfx::store32(h + pe::section::kSizeOfRawData, static_cast<std::uint32_t>(rawSize));
     } else {
-        unsigned char* h = headers.data() + image.sectionTable + PeImage::kSectionHeaderSize * image.sections.size();
+        unsigned char* h = headers.data() + image.sectionHeaderOffset(image.sections.size());
         const bool named = std::any_of(image.sections.begin(), image.sections.end(),
                                        [](const PeSection& s) { return s.name == ".rsrc"; });
         const std::string name = named ? ".rsrc2" : ".rsrc";
-        std::copy(name.begin(), name.end(), h);
-        sfx::store32(h + 8, section.size());
-        sfx::store32(h + 12, static_cast<std::uint32_t>(virtualAddress));
-        sfx::store32(h + 16, static_cast<std::uint32_t>(rawSize));
-        sfx::store32(h + 20, static_cast<std::uint32_t>(rawPointer));
-        sfx::store32(h + 36, kSectionFlags);
-        sfx::store16(coff + 2, static_cast<std::uint32_t>(image.sections.size() + 1));
+        std::copy(name.begin(), name.end(), h + pe::section::kName);
+        sfx::store32(h + pe::section::kVirtualSize, section.size());
+        sfx::store32(h + pe::section::kVirtualAddress, static_cast<std::uint32_t>(virtualAddress));
+        sfx::store32(h + pe::section::kSizeOfRawData, static_cast<std::uint32_t>(rawSize));
+        sfx::store32(h + pe::section::kPointerToRawData, static_cast<std::uint32_t>(rawPointer));
+        sfx::store32(h + pe::section::kCharacteristics, kSectionFlags);
+        sfx::store16(coff + pe::coff::kNumberOfSections, static_cast<std::uint32_t>(image.sections.size() + 1));
     }
-    sfx::store32(optional + 8, static_cast<std::uint32_t>(sfx::load32(optional + 8) + rawSize - oldRawSize));
-    sfx::store32(optional + 56, static_cast<std::uint32_t>(
-                             alignUp(std::max(imageEnd, virtualAddress + section.size()), image.sectionAlignment)));
-    unsigned char* directory = headers.data() + image.directoryEntryOffset(PeImage::kResourceDirectory);
-    sfx::store32(directory, static_cast<std::uint32_t>(virtualAddress));
-    sfx::store32(directory + 4, section.size());
-    sfx::store32(optional + PeImage::kChecksumField, 0);
+    unsigned char* initializedData = optional + pe::optional::kSizeOfInitializedData;
+    sfx::store32(initializedData, static_cast<std::uint32_t>(sfx::load32(initializedData) + rawSize - oldRawSize));
+    sfx::store32(optional + pe::optional::kSizeOfImage,
+                 static_cast<std::uint32_t>(
+                     alignUp(std::max(imageEnd, virtualAddress + section.size()), image.sectionAlignment)));
+    unsigned char* directory = headers.data() + image.directoryEntryOffset(pe::optional::kResourceDirectory);
+    sfx::store32(directory + pe::optional::kDirectoryRva, static_cast<std::uint32_t>(virtualAddress));
+    sfx::store32(directory + pe::optional::kDirectorySize, section.size());
+    sfx::store32(optional + pe::optional::kCheckSum, 0);
 
     out.seek(0, sfx::SeekOrigin::Begin);
     out.writeExact(headers.data(), headers.size());
-    const std::uint64_t checksumAt = image.optionalHeader + PeImage::kChecksumField;
+    const std::uint64_t checksumAt = image.optionalHeader + pe::optional::kCheckSum;
     unsigned char checksum[4];
     sfx::store32(checksum, ComputePeChecksum(out, checksumAt));
     out.seek(static_cast<std::int64_t>(checksumAt), sfx::SeekOrigin::Begin);
