@@ -10,7 +10,7 @@ namespace sfx {
 
 DecompressionStream::DecompressionStream(Stream& source)
     : source_(source),
-      inflater_(std::make_unique<ZlibInflater>(15)),
+      inflater_(std::make_unique<ZlibInflater>(kZlibStreamWindowBits)),
       input_(std::make_unique_for_overwrite<unsigned char[]>(kInputBufferSize)) {}
 
 DecompressionStream::~DecompressionStream() = default;

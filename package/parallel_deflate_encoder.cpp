@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "package/errors.h"
+#include "package/zlib_deflater.h"
 
 namespace sfx {
 namespace {
@@ -38,42 +39,32 @@ struct Block {
 // depends on nothing but the block.
 class BlockCompressor {
 public:
-    BlockCompressor() {
-        const int rc = deflateInit2(&z_, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-        if (rc != Z_OK) throw ZlibError(rc == Z_MEM_ERROR ? "insufficient memory" : "stream error");
-    }
-    ~BlockCompressor() { deflateEnd(&z_); }
-    BlockCompressor(const BlockCompressor&) = delete;
-    BlockCompressor& operator=(const BlockCompressor&) = delete;
-
     void compress(Block& b) {
-        if (deflateReset(&z_) != Z_OK) throw ZlibError("stream error");
-        if (!b.dictionary.empty() &&
-            deflateSetDictionary(&z_, b.dictionary.data(), static_cast<uInt>(b.dictionary.size())) != Z_OK)
-            throw ZlibError("stream error");
+        deflater_.reset();
+        if (!b.dictionary.empty()) deflater_.setDictionary(b.dictionary.data(), b.dictionary.size());
         // Room for the worst case and the flush marker; grown if that is
         // ever not enough.
-        const std::size_t bound = deflateBound(&z_, static_cast<uLong>(b.input.size())) + 16;
+        const std::size_t bound = deflater_.bound(b.input.size()) + 16;
         if (b.output.size() < bound) b.output.resize(bound);
-        z_.next_in = b.input.data();
-        z_.avail_in = static_cast<uInt>(b.input.size());
+        z_stream& z = deflater_.state();
+        z.next_in = b.input.data();
+        z.avail_in = static_cast<uInt>(b.input.size());
         const int flush = b.last ? Z_FINISH : Z_SYNC_FLUSH;
         std::size_t have = 0;
         for (;;) {
             if (have == b.output.size()) b.output.resize(b.output.size() * 2);
-            z_.next_out = b.output.data() + have;
-            z_.avail_out = static_cast<uInt>(b.output.size() - have);
-            const int rc = deflate(&z_, flush);
-            if (rc == Z_STREAM_ERROR) throw ZlibError("stream error");
-            have = b.output.size() - z_.avail_out;
-            if (b.last ? rc == Z_STREAM_END : (z_.avail_in == 0 && z_.avail_out != 0)) break;
+            z.next_out = b.output.data() + have;
+            z.avail_out = static_cast<uInt>(b.output.size() - have);
+            const int rc = deflater_.deflateStep(flush);
+            have = b.output.size() - z.avail_out;
+            if (b.last ? rc == Z_STREAM_END : (z.avail_in == 0 && z.avail_out != 0)) break;
         }
         b.outputSize = have;
         b.adler = adler32(1, b.input.data(), static_cast<uInt>(b.input.size()));
     }
 
 private:
-    z_stream z_{};
+    ZlibDeflater deflater_{kRawDeflateWindowBits};
 };
 
 }  // namespace

@@ -65,7 +65,7 @@ void EntryDataDecoder::decode(Stream& archive, const ZipEntry& entry, Stream& ou
                 inEnd = source.read(input_.get(), kInputSize);
                 inAt = 0;
             }
-            const RawInflater::Step step =
+            const ZlibInflater::Step step =
                 inflater_.inflate(input_.get() + inAt, inEnd - inAt, chunk_.get() + filled, want - filled);
             inAt += step.consumed;
             filled += step.produced;

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "package/raw_inflater.h"
 #include "package/stream.h"
 #include "package/zip_entry.h"
+#include "package/zlib_inflater.h"
 
 namespace sfx {
 
@@ -27,7 +27,7 @@ private:
     class Source;
     void allocate();
 
-    RawInflater inflater_;
+    ZlibInflater inflater_{kRawDeflateWindowBits};
     // Left uninitialised: a page is only touched (and resident) once an
     // entry needs it, so small or stored entries do not pay for the whole
     // chunk and the deflate input buffer.

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "package/deflate_encoder.h"
 #include "package/little_endian.h"
 #include "package/number_text.h"
+#include "package/zlib_deflater.h"
 
 namespace sfx {
 namespace {
@@ -25,6 +25,50 @@ bool isAscii(std::string_view s) {
 }
 
 std::uint16_t flagsFor(std::string_view name) { return isAscii(name) ? 0 : zip::kFlagUtf8; }
+
+// A deflated entry's raw deflate data, written to the scratch stream as it
+// comes out of zlib.
+class EntryEncoder {
+public:
+    explicit EntryEncoder(Stream& sink) : sink_(sink), out_(256 * 1024) {}
+
+    // At most one of the writer's buffers at a time, well within zlib's
+    // 32-bit counts.
+    void compress(const unsigned char* data, std::size_t count) {
+        z_stream& z = deflater_.state();
+        z.next_in = const_cast<unsigned char*>(data);
+        z.avail_in = static_cast<uInt>(count);
+        run(Z_NO_FLUSH);
+    }
+    void finish() {
+        z_stream& z = deflater_.state();
+        z.next_in = nullptr;
+        z.avail_in = 0;
+        run(Z_FINISH);
+    }
+    std::uint64_t bytesOut() const { return produced_; }
+
+private:
+    void run(int flush) {
+        z_stream& z = deflater_.state();
+        for (;;) {
+            z.next_out = out_.data();
+            z.avail_out = static_cast<uInt>(out_.size());
+            const int rc = deflater_.deflateStep(flush);
+            const std::size_t have = out_.size() - z.avail_out;
+            if (have > 0) {
+                sink_.writeExact(out_.data(), have);
+                produced_ += have;
+            }
+            if (flush == Z_FINISH ? rc == Z_STREAM_END : (z.avail_in == 0 && z.avail_out != 0)) return;
+        }
+    }
+
+    Stream& sink_;
+    ZlibDeflater deflater_{kRawDeflateWindowBits};
+    std::vector<unsigned char> out_;
+    std::uint64_t produced_ = 0;
+};
 
 }  // namespace
 
@@ -134,7 +178,7 @@ void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source,
     if (method == ZipMethod::Deflated) {
         if (!scratch_) throw Error("no scratch stream for deflated entries");
         packed = scratch_(static_cast<std::uint64_t>(source.size() - start));
-        DeflateEncoder encoder(*packed, 9, DeflateEncoder::kRawDeflate);
+        EntryEncoder encoder(*packed);
         for (;;) {
             const std::size_t got = source.read(buffer.data(), buffer.size());
             if (got == 0) break;

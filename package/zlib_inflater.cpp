@@ -1,14 +1,15 @@
 #include "package/zlib_inflater.h"
 
-#include "package/errors.h"
+#include <algorithm>
+#include <limits>
+
 
 namespace sfx {
+namespace {
 
-void ThrowZlibError(int code) {
-    // zError gives the fixed texts; stream.msg would give details such as
-    // "incorrect header check" that the box is not meant to show.
-    throw ZlibError(zError(code));
-}
+constexpr std::size_t kMaxPiece = std::numeric_limits<uInt>::max();
+
+}  // namespace
 
 ZlibInflater::ZlibInflater(int windowBits) {
     const int result = inflateInit2(&stream_, windowBits);
@@ -17,8 +18,13 @@ ZlibInflater::ZlibInflater(int windowBits) {
 
 ZlibInflater::~ZlibInflater() { inflateEnd(&stream_); }
 
+void ZlibInflater::reset() {
+    const int result = inflateReset(&stream_);
+    if (result != Z_OK) ThrowZlibError(result);
+}
+
 int ZlibInflater::inflateStep() {
-    const int result = inflate(&stream_, Z_NO_FLUSH);
+    const int result = ::inflate(&stream_, Z_NO_FLUSH);
     switch (result) {
         case Z_OK:
         case Z_STREAM_END:
@@ -29,6 +35,18 @@ int ZlibInflater::inflateStep() {
         default:
             ThrowZlibError(result);
     }
+}
+
+ZlibInflater::Step ZlibInflater::inflate(const unsigned char* in, std::size_t inSize, unsigned char* out,
+                                         std::size_t outSize) {
+    stream_.next_in = const_cast<Bytef*>(in);
+    stream_.avail_in = static_cast<uInt>(std::min(inSize, kMaxPiece));
+    stream_.next_out = out;
+    stream_.avail_out = static_cast<uInt>(std::min(outSize, kMaxPiece));
+    const uInt inBefore = stream_.avail_in;
+    const uInt outBefore = stream_.avail_out;
+    const int result = inflateStep();
+    return {inBefore - stream_.avail_in, outBefore - stream_.avail_out, result == Z_STREAM_END};
 }
 
 }  // namespace sfx

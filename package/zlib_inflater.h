@@ -1,16 +1,20 @@
 // Ownership of one zlib inflate state: inflateEnd runs on every path, and
-// zlib's failures become ZlibError with zlib's own short texts ("data error",
-// "insufficient memory"), which are what the user gets to see.
+// zlib's failures raise through ThrowZlibError. Reset per entry, an owner
+// serves a whole archive, so that many small entries do not pay for a new
+// window.
 #pragma once
 
 #include <zlib.h>
+
+#include <cstddef>
+
+#include "package/zlib_codes.h"
 
 namespace sfx {
 
 class ZlibInflater {
 public:
-    // windowBits as for inflateInit2: 15 is the zlib wrapper with a 32 KiB
-    // window and nothing else, -15 raw deflate.
+    // kZlibStreamWindowBits or kRawDeflateWindowBits.
     explicit ZlibInflater(int windowBits);
     ~ZlibInflater();
     ZlibInflater(const ZlibInflater&) = delete;
@@ -18,16 +22,25 @@ public:
 
     z_stream& state() { return stream_; }
 
-    // One inflate(Z_NO_FLUSH) step. Returns Z_OK, Z_STREAM_END or Z_BUF_ERROR
-    // (no progress possible); raises ZlibError for everything else. A preset
-    // dictionary request counts as damaged data: a package never has one,
-    // and there is no dictionary to give.
+    // Starts the next stream.
+    void reset();
+
+    // One inflate(Z_NO_FLUSH) step on the state's buffers. Returns Z_OK,
+    // Z_STREAM_END or Z_BUF_ERROR (no progress possible); raises ZlibError
+    // for everything else. A preset dictionary request counts as damaged
+    // data: a package never has one, and there is no dictionary to give.
     int inflateStep();
+
+    struct Step {
+        std::size_t consumed = 0;
+        std::size_t produced = 0;
+        bool finished = false;  // the stream's end is read
+    };
+    // One step from `in` into `out`, as far as either allows.
+    Step inflate(const unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize);
 
 private:
     z_stream stream_{};
 };
-
-[[noreturn]] void ThrowZlibError(int code);
 
 }  // namespace sfx

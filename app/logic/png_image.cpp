@@ -1,6 +1,7 @@
 #include "app/logic/png_image.h"
 
 #include "package/errors.h"
+#include "package/zlib_inflater.h"
 
 #include <zlib.h>
 
@@ -24,39 +25,28 @@ std::uint32_t readBigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-// Owns the inflater state so that every exit path releases it.
-class Inflater {
-public:
-    Inflater() {
-        if (inflateInit(&stream_) != Z_OK) fail("zlib");
+// The whole zlib stream must yield exactly out.size() bytes. The image's
+// own texts, not zlib's: a damaged logo is a fault of the build.
+void inflateExactly(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
+    ZlibInflater inflater(kZlibStreamWindowBits);
+    z_stream& stream = inflater.state();
+    stream.next_in = const_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    int rc = inflate(&stream, Z_FINISH);
+    if (rc == Z_BUF_ERROR && stream.avail_out == 0) {
+        // Output full before the end: only the end marker and checksum may remain.
+        std::uint8_t probe = 0;
+        stream.next_out = &probe;
+        stream.avail_out = 1;
+        rc = inflate(&stream, Z_FINISH);
+        if (rc != Z_STREAM_END || stream.avail_out == 0) fail("zu viele Bilddaten");
+        return;
     }
-    ~Inflater() { inflateEnd(&stream_); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-
-    // The whole zlib stream must yield exactly out.size() bytes.
-    void inflateExactly(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
-        stream_.next_in = const_cast<Bytef*>(in.data());
-        stream_.avail_in = static_cast<uInt>(in.size());
-        stream_.next_out = out.data();
-        stream_.avail_out = static_cast<uInt>(out.size());
-        int rc = inflate(&stream_, Z_FINISH);
-        if (rc == Z_BUF_ERROR && stream_.avail_out == 0) {
-            // Output full before the end: only the end marker and checksum may remain.
-            std::uint8_t probe = 0;
-            stream_.next_out = &probe;
-            stream_.avail_out = 1;
-            rc = inflate(&stream_, Z_FINISH);
-            if (rc != Z_STREAM_END || stream_.avail_out == 0) fail("zu viele Bilddaten");
-            return;
-        }
-        if (rc != Z_STREAM_END) fail("Bilddaten beschädigt");
-        if (stream_.avail_out != 0) fail("zu wenige Bilddaten");
-    }
-
-private:
-    z_stream stream_{};
-};
+    if (rc != Z_STREAM_END) fail("Bilddaten beschädigt");
+    if (stream.avail_out != 0) fail("zu wenige Bilddaten");
+}
 
 std::uint8_t paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
     const int p = int{a} + int{b} - int{c};
@@ -154,7 +144,7 @@ RgbaImage DecodePng(std::span<const std::uint8_t> data) {
     const std::size_t bpp = colourType == kPalette ? 1 : kBytesPerPixel;
     const std::size_t stride = std::size_t{image.width} * bpp;
     std::vector<std::uint8_t> raw((stride + 1) * image.height);
-    Inflater().inflateExactly(compressed, raw);
+    inflateExactly(compressed, raw);
     unfilter(raw, stride, bpp, image.height, image.pixels);
     if (colourType == kPalette) {
         const std::vector<std::uint8_t> indices = std::move(image.pixels);

@@ -6,7 +6,7 @@
 #include "package/errors.h"
 #include "package/memory_stream.h"
 #include "package/stream_copy.h"
-#include "package/zlib_inflater.h"
+#include "package/zlib_codes.h"
 
 namespace sfx {
 namespace {
