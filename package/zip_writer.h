@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "package/dos_time_encoding.h"
+#include "package/dos_time.h"
 #include "package/errors.h"
 #include "package/stream.h"
 #include "package/zip_records.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "package/dos_time_encoding.h"
+#include "package/dos_time.h"
 #include "package/memory_stream.h"
 #include "package/zip_writer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "package/dos_time_encoding.h"
+#include "package/dos_time.h"
 
 namespace sfxpack {
 

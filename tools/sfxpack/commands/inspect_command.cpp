@@ -7,7 +7,7 @@
 
 #include "package/cp437.h"
 #include "package/decompression_stream.h"
-#include "package/dos_time_encoding.h"
+#include "package/dos_time.h"
 #include "package/errors.h"
 #include "package/package_inflation.h"
 #include "package/sfx_header.h"
