@@ -13,28 +13,22 @@ using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
 }  // namespace
 
 void RestrictDllSearchToSystem32() {
-    // Looked up, not imported: systems without the call would refuse to start the stub at all.
-    // kernel32 is already mapped, so the lookup itself loads nothing.
-    const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    const auto setDefaultDllDirectories =
+        OptionalFunction<SetDefaultDllDirectoriesFn>(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
     if (setDefaultDllDirectories == nullptr || !setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
         SetDllDirectoryW(L"");  // at least the current folder leaves the search
 }
 
-SystemLibrary::SystemLibrary(const wchar_t* fileName) {
-    module_ = LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module_ == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
+SystemLibrary::SystemLibrary(const wchar_t* fileName)
+    : module_(LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    if (!module_ && GetLastError() == ERROR_INVALID_PARAMETER) {
         // Systems without the search flags: name the system folder explicitly.
         const std::u16string folder = SystemFolder();
         if (!folder.empty()) {
             const std::u16string path = folder + reinterpret_cast<const char16_t*>(fileName);
-            module_ = LoadLibraryExW(WidePath(path), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+            module_.reset(LoadLibraryExW(WidePath(path), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
         }
     }
-}
-
-SystemLibrary::~SystemLibrary() {
-    if (module_ != nullptr) FreeLibrary(module_);
 }
 
 }  // namespace sfx

@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "system/optional_function.h"
+#include "system/unique_handle.h"
 
 namespace sfx {
 
@@ -16,20 +17,16 @@ void RestrictDllSearchToSystem32();
 class SystemLibrary {
 public:
     explicit SystemLibrary(const wchar_t* fileName);
-    ~SystemLibrary();
-    SystemLibrary(const SystemLibrary&) = delete;
-    SystemLibrary& operator=(const SystemLibrary&) = delete;
 
-    bool loaded() const { return module_ != nullptr; }
+    bool loaded() const { return module_.valid(); }
     // Null when the module or the function is missing.
     template <typename Fn>
     Fn function(const char* name) const {
-        if (module_ == nullptr) return nullptr;
-        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+        return OptionalFunction<Fn>(module_.get(), name);
     }
 
 private:
-    HMODULE module_ = nullptr;
+    UniqueModule module_;
 };
 
 }  // namespace sfx

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "package/errors.h"
+#include "system/optional_function.h"
 #include "system/registry_text.h"
 
 namespace sfx {
@@ -13,9 +14,8 @@ using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
 }  // namespace
 
 bool IsWow64() {
-    // Looked up: systems from before WOW64 lack it, and would refuse to start a stub that imports it.
-    const auto isWow64Process = reinterpret_cast<IsWow64ProcessFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "IsWow64Process")));
+    // Systems from before WOW64 lack it.
+    const auto isWow64Process = OptionalFunction<IsWow64ProcessFn>(GetModuleHandleW(L"kernel32"), "IsWow64Process");
     if (isWow64Process == nullptr) return false;
     BOOL wow64 = FALSE;
     if (!isWow64Process(GetCurrentProcess(), &wow64)) throw Error("IsWow64: bad process handle");

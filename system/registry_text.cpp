@@ -4,32 +4,14 @@
 #include <vector>
 
 #include "package/text.h"
+#include "system/unique_handle.h"
 #include "system/wide_path.h"
 
 namespace sfx {
-namespace {
-
-class UniqueKey {
-public:
-    UniqueKey() = default;
-    ~UniqueKey() {
-        if (key_ != nullptr) RegCloseKey(key_);
-    }
-    UniqueKey(const UniqueKey&) = delete;
-    UniqueKey& operator=(const UniqueKey&) = delete;
-
-    HKEY get() const { return key_; }
-    HKEY* out() { return &key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-}  // namespace
 
 std::u16string ReadRegistryText(HKEY root, const std::u16string& keyPath, const std::u16string& valueName,
                                 REGSAM access) {
-    UniqueKey key;
+    UniqueRegistryKey key;
     if (RegOpenKeyExW(root, WidePath(keyPath), 0, access, key.out()) != ERROR_SUCCESS) return {};
     std::vector<BYTE> data;
     DWORD type = REG_NONE;

@@ -1,5 +1,7 @@
 #include "app/ui/dpi.h"
 
+#include "system/optional_function.h"
+
 namespace sfx {
 namespace {
 
@@ -9,7 +11,7 @@ using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UIN
 // user32 is loaded with the process, so looking into it loads nothing new.
 template <typename Fn>
 Fn user32Function(const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+    return OptionalFunction<Fn>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 }  // namespace

@@ -4,34 +4,13 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "system/unique_handle.h"
 
 namespace sfx {
 
 // Brushes, fonts, bitmaps: anything DeleteObject releases.
 template <typename T>
-class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(T object) : object_(object) {}
-    ~GdiObject() { reset(); }
-    GdiObject(GdiObject&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-    GdiObject& operator=(GdiObject&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.object_, nullptr));
-        return *this;
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-
-    T get() const { return object_; }
-    void reset(T object = nullptr) {
-        if (object_ != nullptr) DeleteObject(object_);
-        object_ = object;
-    }
-
-private:
-    T object_ = nullptr;
-};
+using GdiObject = UniqueOwner<NullMeansNoneTraits<T, &DeleteObject>>;
 
 using Brush = GdiObject<HBRUSH>;
 using Font = GdiObject<HFONT>;
