@@ -16,7 +16,7 @@ namespace sfx {
 
 void StartUp(HINSTANCE instance) {
     TApplication& application = Application();
-    application.Initialize(instance);
+    application.Initialize();
 
     // Before the help switch: "/?" during another run is refused like any other start.
     if (IsSetupRunning()) {

@@ -59,13 +59,6 @@ void ZipReader::close() {
     fileSize_ = 0;
 }
 
-std::vector<std::u16string> ZipReader::entryNames() const {
-    std::vector<std::u16string> names;
-    names.reserve(directory_.entries.size());
-    for (const auto& e : directory_.entries) names.push_back(e.name);
-    return names;
-}
-
 void ZipReader::extract(std::u16string_view name, const std::u16string& folder) {
     const auto found = byName_.find(directory_.entries, name);
     if (!found) throw ZipError(kEntryNotFoundText);

@@ -46,8 +46,6 @@ public:
     std::size_t entryCount() const { return directory_.entries.size(); }
     const ZipEntry& entry(std::size_t index) const { return directory_.entries.at(index); }
     const ZipDirectory& directory() const { return directory_; }
-    // In central-directory order, "/" separators kept.
-    std::vector<std::u16string> entryNames() const;
 
     // Extracts the first entry whose name equals `name` ignoring ASCII case
     // into `folder`, creating the folders on its way. A file that fails

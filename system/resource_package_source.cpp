@@ -36,8 +36,4 @@ std::unique_ptr<Stream> ResourcePackageSource::openResource(std::u16string_view 
     return std::make_unique<ReadOnlyMemoryStream>(data, size);
 }
 
-bool HasPackageResource(const wchar_t* name) {
-    return FindResourceW(nullptr, name, RT_RCDATA) != nullptr;
-}
-
 }  // namespace sfx

@@ -21,7 +21,4 @@ private:
     HMODULE module_;
 };
 
-// Whether the running image carries an RT_RCDATA resource of that name.
-bool HasPackageResource(const wchar_t* name);
-
 }  // namespace sfx

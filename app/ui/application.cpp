@@ -26,8 +26,7 @@ TApplication& Application() {
     return application;
 }
 
-void TApplication::Initialize(HINSTANCE instance) {
-    instance_ = instance;
+void TApplication::Initialize() {
     title_ = ApplicationTitle(ModulePath(), PlatformLowerCase);
 }
 

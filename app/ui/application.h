@@ -12,9 +12,8 @@ namespace sfx {
 class TApplication {
 public:
     // Takes the title from the running executable's file name.
-    void Initialize(HINSTANCE instance);
+    void Initialize();
 
-    HINSTANCE Instance() const { return instance_; }
     const std::u16string& Title() const { return title_; }
 
     // The window that owns message boxes; null while there is none.
@@ -37,7 +36,6 @@ public:
 private:
     bool processOneMessage();
 
-    HINSTANCE instance_ = nullptr;
     std::u16string title_;
     HWND mainWindow_ = nullptr;
     bool terminated_ = false;

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace sfx {
 namespace {
 
+using testing::EntryNames;
 using testing::ListTree;
 using testing::ScratchFolder;
 using testing::WindowsForm;
@@ -109,7 +110,7 @@ TEST(ArchiveExtraction, FolderEntriesShowAnEmptyStatus) {
     PhaseRun run("infozip-folders.zip");
     ZipReader listing(run.fileSystem, {});
     listing.open(WindowsForm(run.zip));
-    const std::vector<std::u16string> names = listing.entryNames();
+    const std::vector<std::u16string> names = EntryNames(listing);
     listing.close();
 
     ASSERT_TRUE(run.extract());

@@ -106,4 +106,10 @@ std::set<std::string> ListTree(const fs::path& root) {
     return tree;
 }
 
+std::vector<std::u16string> EntryNames(const ZipReader& reader) {
+    std::vector<std::u16string> names;
+    for (std::size_t i = 0; i < reader.entryCount(); ++i) names.push_back(reader.entry(i).name);
+    return names;
+}
+
 }  // namespace sfx::testing

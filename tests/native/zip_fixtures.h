@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "package/zip_reader.h"
 
 namespace sfx::testing {
 
@@ -38,5 +41,8 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
 
 // Relative paths below `root`, folders with a trailing "/".
 std::set<std::string> ListTree(const std::filesystem::path& root);
+
+// The open reader's entry names in central-directory order, "/" kept.
+std::vector<std::u16string> EntryNames(const ZipReader& reader);
 
 }  // namespace sfx::testing

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace sfx {
 namespace {
 
+using testing::EntryNames;
 using testing::ListTree;
 using testing::ReadFileBytes;
 using testing::ScratchFolder;
@@ -39,7 +40,7 @@ std::string errorOf(Action&& action) {
 }
 
 void extractAll(ZipReader& reader, const std::u16string& folder) {
-    for (const auto& name : reader.entryNames()) reader.extract(name, folder);
+    for (const auto& name : EntryNames(reader)) reader.extract(name, folder);
 }
 
 struct ToolArchive {
@@ -88,18 +89,18 @@ TEST(ZipReader, ListsNamesInDirectoryOrderAndDecodesThemByFlag) {
     PosixFileSystem fileSystem;
     ZipReader reader(fileSystem, {});
     reader.open(fixturePath("python-utf8.zip"));
-    EXPECT_EQ(reader.entryNames(), (std::vector<std::u16string>{u"Grüße/Übung.txt", u"日本語.txt"}));
+    EXPECT_EQ(EntryNames(reader), (std::vector<std::u16string>{u"Grüße/Übung.txt", u"日本語.txt"}));
 
     // No UTF-8 flag: Info-ZIP's raw UTF-8 bytes read as code page 437 ...
     reader.open(fixturePath("infozip-nonascii.zip"));
-    EXPECT_EQ(reader.entryNames(), std::vector<std::u16string>{u"Gr├╢├ƒe.txt"});
+    EXPECT_EQ(EntryNames(reader), std::vector<std::u16string>{u"Gr├╢├ƒe.txt"});
 
     // ... or as whatever the machine's decoder says; flagged names never reach it.
     ZipReader custom(fileSystem, [](std::string_view raw) { return u"<" + utf8ToUtf16(raw) + u">"; });
     custom.open(fixturePath("infozip-nonascii.zip"));
-    EXPECT_EQ(custom.entryNames(), std::vector<std::u16string>{u"<Größe.txt>"});
+    EXPECT_EQ(EntryNames(custom), std::vector<std::u16string>{u"<Größe.txt>"});
     custom.open(fixturePath("python-utf8.zip"));
-    EXPECT_EQ(custom.entryNames()[1], u"日本語.txt");
+    EXPECT_EQ(EntryNames(custom)[1], u"日本語.txt");
 }
 
 TEST(ZipReader, ValidityCheckLooksOnlyForAnEndRecordThatFits) {
@@ -196,7 +197,7 @@ TEST(ZipReader, UnicodePathFieldNamesTheFileOnlyWhenItsCrcMatches) {
     PosixFileSystem fileSystem;
     ZipReader reader(fileSystem, {});
     reader.open(fixturePath("unicode-path.zip"));
-    EXPECT_EQ(reader.entryNames(), (std::vector<std::u16string>{u"Größe.txt", u"Straße.txt"}));
+    EXPECT_EQ(EntryNames(reader), (std::vector<std::u16string>{u"Größe.txt", u"Straße.txt"}));
     ScratchFolder out;
     extractAll(reader, out.windowsPath());
     EXPECT_EQ(ListTree(out.path()), (std::set<std::string>{"Grüße.txt", "Straße.txt"}));

@@ -17,7 +17,7 @@ LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 TEST(TApplication, ProcessMessagesHandlesWhatWaitsAndTakesAQuitAsTermination) {
     TApplication application;
-    application.Initialize(GetModuleHandleW(nullptr));
+    application.Initialize();
     EXPECT_EQ(application.Title(), u"win32_tests");  // up to the dot; the first letter keeps its case
 
     WNDCLASSW windowClass{};

@@ -94,7 +94,7 @@ SeenBox answerBox(Show&& show) {
 
 class MessageDialogs : public testing::Test {
 protected:
-    static void SetUpTestSuite() { Application().Initialize(GetModuleHandleW(nullptr)); }
+    static void SetUpTestSuite() { Application().Initialize(); }
 };
 
 TEST_F(MessageDialogs, AnEscapingErrorShowsTheStandardErrorBoxAndTheCallerGoesOn) {

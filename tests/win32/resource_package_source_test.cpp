@@ -13,13 +13,10 @@ namespace sfx {
 namespace {
 
 TEST(ResourcePackageSource, FindsTheImagesOwnResourcesByName) {
-    EXPECT_TRUE(HasPackageResource(L"SFXDATA"));
-    EXPECT_TRUE(HasPackageResource(L"SFXREC"));
-    EXPECT_TRUE(HasPackageResource(L"sfxrec"));  // resource names ignore case
-    EXPECT_FALSE(HasPackageResource(L"SFXNONE"));
-
     ResourcePackageSource source;
+    EXPECT_TRUE(source.resourceSize(u"SFXDATA"));
     EXPECT_EQ(source.resourceSize(u"SFXREC"), std::optional<std::uint64_t>(kSfxHeaderLength));
+    EXPECT_EQ(source.resourceSize(u"sfxrec"), source.resourceSize(u"SFXREC"));  // resource names ignore case
     EXPECT_EQ(source.resourceSize(u"SFXNONE"), std::nullopt);
     // A view that is not zero-terminated names only its own characters.
     EXPECT_EQ(source.resourceSize(std::u16string_view(u"SFXRECORD", 6)), source.resourceSize(u"SFXREC"));
