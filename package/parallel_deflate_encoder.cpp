@@ -17,8 +17,6 @@ namespace sfx {
 namespace {
 
 constexpr std::size_t kWindow = 32768;
-// Deflate with a 32 KiB window, level 9, no preset dictionary.
-constexpr unsigned char kZlibHeader[2] = {0x78, 0xDA};
 // One block being compressed per worker and a few waiting, so that a slow
 // block at the head does not leave the others idle.
 constexpr std::size_t kBlocksPerWorker = 3;
@@ -186,8 +184,8 @@ struct ParallelDeflateEncoder::State {
             }
             if (head.error) std::rethrow_exception(head.error);
             if (out == 0) {
-                sink.writeExact(kZlibHeader, sizeof kZlibHeader);
-                out += sizeof kZlibHeader;
+                sink.writeExact(ZlibDeflater::kStreamHeader, sizeof ZlibDeflater::kStreamHeader);
+                out += sizeof ZlibDeflater::kStreamHeader;
             }
             sink.writeExact(head.output.data(), head.outputSize);
             out += head.outputSize;

@@ -14,6 +14,9 @@ namespace sfx {
 class ZlibDeflater {
 public:
     static constexpr int kLevel = 9;
+    // What a zlib stream begins with at that level with a 32 KiB window and
+    // no preset dictionary.
+    static constexpr unsigned char kStreamHeader[2] = {0x78, 0xDA};
 
     // kZlibStreamWindowBits or kRawDeflateWindowBits.
     explicit ZlibDeflater(int windowBits);

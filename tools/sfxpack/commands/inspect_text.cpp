@@ -2,6 +2,7 @@
 #include <string>
 
 #include "package/zip_records.h"
+#include "package/zlib_deflater.h"
 #include "tools/sfxpack/commands/inspect_report.h"
 
 namespace sfxpack {
@@ -54,7 +55,9 @@ void printPackage(const InspectReport& r) {
                 r.dataResource->language);
     std::printf("header: Size %d, Name \"%s\"\n", r.headerSize, r.headerName.c_str());
     std::printf("zlib header: %02X %02X%s\n", r.zlibHeader[0], r.zlibHeader[1],
-                r.zlibHeader[0] == 0x78 && r.zlibHeader[1] == 0xDA ? " (deflate, 32 KiB window, level 9)" : "");
+                r.zlibHeader[0] == sfx::ZlibDeflater::kStreamHeader[0] &&
+                        r.zlibHeader[1] == sfx::ZlibDeflater::kStreamHeader[1]
+                    ? " (deflate, 32 KiB window, level 9)" : "");
     if (r.inflationError) {
         std::printf("problem: the installer shows \"Error: %s\" while inflating\n", r.inflationError->c_str());
     } else {
