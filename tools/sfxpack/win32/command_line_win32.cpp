@@ -4,17 +4,17 @@
 #include <shellapi.h>
 
 #include "package/text.h"
+#include "system/unique_handle.h"
 
 namespace sfxpack {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    const sfx::UniqueLocal<wchar_t**> wide(CommandLineToArgvW(GetCommandLineW(), &count));
     if (!wide) return {argv, argv + argc};
     std::vector<std::string> out;
     for (int i = 0; i < count; ++i)
-        out.push_back(sfx::utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide[i]))));
-    LocalFree(wide);
+        out.push_back(sfx::utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide.get()[i]))));
     return out;
 }
 
