@@ -200,6 +200,17 @@ TEST_P(StubLayouts, KeepEveryOtherResourceByteForByteAndFixTheChecksum) {
     EXPECT_EQ(PeAndZipTool("checksum " + Quote(installer)).out, "ok\n");
     EXPECT_EQ(RunShell("wrestool -l " + Quote(installer)).exitCode, 0);
     expectResourceDirectoriesAsTheLoaderReadsThem(installer);
+    // A section of its own starts on a page of the file, so that a loader can map it.
+    if (std::string(GetParam()) != "stub-last.exe") {
+        const std::vector<std::string> sections = Lines(PeAndZipTool("sections " + Quote(installer)).out);
+        ASSERT_FALSE(sections.empty());
+        std::istringstream last(sections.back());
+        std::string name;
+        std::uint64_t offset = 0;
+        last >> name >> offset;
+        EXPECT_TRUE(name.starts_with(".rsrc")) << sections.back();
+        EXPECT_EQ(offset % 4096, 0u) << sections.back();
+    }
 
     // Packing the installer again replaces its package instead of adding one.
     const fs::path again = scratch.path() / "again.exe";

@@ -13,6 +13,7 @@ namespace sfxpack {
 namespace {
 
 constexpr std::uint32_t kSectionFlags = pe::section::kInitializedData | pe::section::kMemoryRead;
+constexpr std::uint64_t kPageSize = 4096;
 
 // Where a section's address range ends, as the loader maps it.
 std::uint64_t virtualEnd(const PeSection& s, std::uint32_t alignment) {
@@ -82,7 +83,12 @@ void WritePackedImage(const PeImage& image, sfx::Stream& original, ResourceTree&
         oldRawSize = s.sizeOfRawData;
         copyRange(original, 0, rawPointer, out);
     } else {
-        rawPointer = alignUp(image.endOfSectionData, image.fileAlignment);
+        // On a page of the file, not only on the stub's file alignment: a
+        // loader can then map the package straight from the file instead of
+        // reading all of it into memory at start (Wine does) and giving that
+        // memory back at exit. 4096 is a multiple of every file alignment up
+        // to a page.
+        rawPointer = alignUp(image.endOfSectionData, std::max<std::uint64_t>(image.fileAlignment, kPageSize));
         virtualAddress = imageEnd;
         copyRange(original, 0, image.endOfSectionData, out);
         writeZeros(out, rawPointer - image.endOfSectionData);
