@@ -10,6 +10,7 @@
 #include "app/MainSFX.h"
 #include "app/logic/working_folder.h"
 #include "app/process_end.h"
+#include "app/step_timing.h"
 #include "app/ui/application.h"
 #include "app/ui/message_dialogs.h"
 #include "app/version_info.h"
@@ -42,14 +43,29 @@ public:
     // Drawn at once in both phases: nothing else paints the window while
     // the package inflates, and before each entry the messages processed
     // next would paint the same bar anyway.
-    void setPosition(std::int64_t position) override { form_.DecompressProgress(position); }
+    void setPosition(std::int64_t position) override {
+        StepTimer timer(positionStep);
+        form_.DecompressProgress(position);
+    }
     void showMessage(const std::u16string& text) override { ShowMessage(text); }
-    void setStatus(const std::u16string& text) override { form_.SetStatus(text); }
-    void processMessages() override { Application().ProcessMessages(); }
-    void pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
+    void setStatus(const std::u16string& text) override {
+        StepTimer timer(Step::kEntryStatus);
+        form_.SetStatus(text);
+    }
+    void processMessages() override {
+        StepTimer timer(Step::kEntryMessages);
+        Application().ProcessMessages();
+    }
+    void pause(int milliseconds) override {
+        StepTimer timer(Step::kEntryPause);
+        Sleep(static_cast<DWORD>(milliseconds));
+    }
     std::u16string workingFolder() override { return form_.EditPath(); }
     // The flag is read again: only a developer's own archive stays.
     bool keepArchive() override { return IsDeveloperMachine(); }
+
+    // Which step the benchmark's build of the stub counts the bar's time in.
+    Step positionStep = Step::kProgressEvent;
 
 private:
     TFrmMain& form_;
@@ -94,6 +110,7 @@ void AnnounceEndOfUnpacking(TFrmMain& form) {
 }  // namespace
 
 void TFrmMain::Timer1Timer() {
+    MarkStep(Step::kTimer);
     // The timer goes off first, so that message processing inside the run cannot start a second one.
     DisableTimer();
     // The caption with the product's version.
@@ -102,7 +119,10 @@ void TFrmMain::Timer1Timer() {
     // before anything is created, ended or unpacked.
     CheckForwardedParameters(CommandLineParameters());
     // The working folder.
-    ChooseWorkingFolder();
+    {
+        StepTimer timer(Step::kWorkingFolder);
+        ChooseWorkingFolder();
+    }
     // The package, the extraction and the hand-off.
     ExtractAndStartSetup();
 }
@@ -145,23 +165,42 @@ void TFrmMain::ExtractAndStartSetup() {
         ShowMessage(DeveloperNotice());
         zipPath = kLocalArchivePath;
     } else {
+        StepTimer timer(Step::kInflation);
         InflateEmbeddedPackage(*this, host, fs, zipPath);
     }
     // A missing or invalid archive ends the run here.
-    if (!CheckArchive(fs, zipPath, host)) EndProcess();
+    bool valid = false;
+    {
+        StepTimer timer(Step::kArchiveCheck);
+        valid = CheckArchive(fs, zipPath, host);
+    }
+    if (!valid) EndProcess();
     // The product's running programs end before their files are replaced.
-    EndProductPrograms();
+    {
+        StepTimer timer(Step::kEndPrograms);
+        EndProductPrograms();
+    }
     // Every entry into the working folder; the ZIP file goes afterwards.
-    UnpackArchive(fs, OemNameDecoder(), zipPath, host);
+    host.positionStep = Step::kEntryBar;
+    {
+        StepTimer timer(Step::kExtraction);
+        UnpackArchive(fs, OemNameDecoder(), zipPath, host);
+    }
     // The last status, shown for two seconds.
-    AnnounceEndOfUnpacking(*this);
-    // The silent marker and the setup script. Everything is checked before
-    // the first file is written, so that a refused parameter or folder
-    // leaves nothing of the hand-off behind.
-    const HandOff handOff = PrepareHandOff(EditPath(), CommandLineParameters());
-    WriteHandOffFiles(handOff);
-    // The setup script starts, holding the working folder from here on.
-    StartSetupScript(ExecFile1, handOff, WorkingFolder.handles());
+    {
+        StepTimer timer(Step::kFinalPause);
+        AnnounceEndOfUnpacking(*this);
+    }
+    {
+        StepTimer timer(Step::kHandOff);
+        // The silent marker and the setup script. Everything is checked before
+        // the first file is written, so that a refused parameter or folder
+        // leaves nothing of the hand-off behind.
+        const HandOff handOff = PrepareHandOff(EditPath(), CommandLineParameters());
+        WriteHandOffFiles(handOff);
+        // The setup script starts, holding the working folder from here on.
+        StartSetupScript(ExecFile1, handOff, WorkingFolder.handles());
+    }
     WorkingFolder.release();
     // The window closes and the process ends.
     Close();

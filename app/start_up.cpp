@@ -5,6 +5,7 @@
 #include "app/logic/command_line.h"
 #include "app/logic/working_folder.h"
 #include "app/single_instance.h"
+#include "app/step_timing.h"
 #include "app/ui/application.h"
 #include "app/ui/message_dialogs.h"
 
@@ -31,7 +32,9 @@ void StartUp(HINSTANCE instance) {
     }
 
     const std::unique_ptr<TFrmMain> form = TFrmMain::Create(instance, std::move(parameters));
+    MarkStep(Step::kFormCreated);
     form->Show();
+    MarkStep(Step::kShown);
     application.Run();
 }
 
