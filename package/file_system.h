@@ -20,6 +20,15 @@ struct LocalTime {
     int year, month, day, hour, minute, second;
 };
 
+// A file just created for writing. Its times are set on the open handle
+// after the last write: opening it a second time only to stamp it costs as
+// much as writing a small file. A close after that keeps them.
+class OutputFile : public Stream {
+public:
+    // Sets creation and last-write time from a local time.
+    virtual void setTimes(const LocalTime& local) = 0;
+};
+
 // MS-DOS attribute bits that the extraction applies.
 enum DosAttribute : std::uint32_t {
     kAttrReadOnly = 0x01,
@@ -37,7 +46,7 @@ public:
     virtual std::unique_ptr<Stream> openRead(const std::u16string& path) = 0;
     // Creates or truncates; read and write access; shared with nobody.
     // Raises FileCreateError with the system's text.
-    virtual std::unique_ptr<Stream> createFile(const std::u16string& path) = 0;
+    virtual std::unique_ptr<OutputFile> createFile(const std::u16string& path) = 0;
 
     // True for an existing file (links followed); a folder does not count.
     virtual bool fileExists(const std::u16string& path) = 0;
@@ -47,7 +56,8 @@ public:
     virtual bool createFolder(const std::u16string& path) = 0;
     virtual bool deleteFile(const std::u16string& path) = 0;
 
-    // Sets creation and last-write time from a local time.
+    // Sets creation and last-write time from a local time; for folders,
+    // which are not opened as files.
     virtual void setFileTimes(const std::u16string& path, const LocalTime& local) = 0;
     // Sets read-only, hidden, system and archive from DOS bits.
     virtual void setAttributes(const std::u16string& path, std::uint32_t dosAttributes) = 0;

@@ -123,10 +123,7 @@ void ZipReader::ensureEntryFolders(const std::u16string& path, std::size_t nameS
     }
 }
 
-void ZipReader::finishTimesAndAttributes(const ZipEntry& entry, const std::u16string& path) {
-    if (const auto local = DosToLocalTime(entry.dosDate, entry.dosTime)) {
-        fileSystem_.setFileTimes(path, *local);
-    }
+void ZipReader::applyAttributes(const ZipEntry& entry, const std::u16string& path) {
     if (entry.madeOnMsDos()) fileSystem_.setAttributes(path, entry.dosAttributes() & kAppliedAttributes);
 }
 
@@ -148,20 +145,26 @@ void ZipReader::extractEntry(std::size_t index, const std::u16string& folder) {
     if (isFolderEntry(entry, path)) {
         if (path.empty() || path.back() == u'\\') return;
         ensureEntryFolders(path, nameStart, path.size());
-        if (fileSystem_.folderExists(path)) finishTimesAndAttributes(entry, path);
+        if (fileSystem_.folderExists(path)) {
+            if (const auto time = DosToLocalTime(entry.dosDate, entry.dosTime)) fileSystem_.setFileTimes(path, *time);
+            applyAttributes(entry, path);
+        }
         return;
     }
 
     {
-        const std::unique_ptr<Stream> out = fileSystem_.createFile(path);
+        const std::unique_ptr<OutputFile> out = fileSystem_.createFile(path);
         try {
             file_->seek(static_cast<std::int64_t>(local.dataOffset), SeekOrigin::Begin);
         } catch (const Error&) {
             throw ZipError(kZipReadErrorText);
         }
         decoder_.decode(*file_, entry, *out);
+        // Only once the data is all out and its CRC matched: a failed entry
+        // keeps the times of its writing.
+        if (const auto time = DosToLocalTime(entry.dosDate, entry.dosTime)) out->setTimes(*time);
     }
-    if (fileSystem_.fileExists(path)) finishTimesAndAttributes(entry, path);
+    if (fileSystem_.fileExists(path)) applyAttributes(entry, path);
 }
 
 ZipReader::Verified ZipReader::verify(std::u16string_view name, Stream& data) {

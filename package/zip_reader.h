@@ -74,7 +74,7 @@ private:
     LocalHeader readLocalHeader(const ZipEntry& entry);
     bool isFolderEntry(const ZipEntry& entry, const std::u16string& path) const;
     void ensureEntryFolders(const std::u16string& path, std::size_t nameStart, std::size_t end);
-    void finishTimesAndAttributes(const ZipEntry& entry, const std::u16string& path);
+    void applyAttributes(const ZipEntry& entry, const std::u16string& path);
 
     FileSystem& fileSystem_;
     NameDecoder decodeName_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "package/errors.h"
+#include "system/local_file_time.h"
 #include "system/system_error_text.h"
 
 namespace sfx {
@@ -62,6 +63,11 @@ void Win32FileStream::setSize(std::int64_t newSize) {
         throw StreamWriteError(text);
     }
     seek(here, SeekOrigin::Begin);
+}
+
+void Win32FileStream::setTimes(const LocalTime& local) {
+    const FILETIME utcTime = FileTimeFromLocal(local);
+    if (!SetFileTime(file_.get(), &utcTime, nullptr, &utcTime)) throw Error(LastErrorText());
 }
 
 }  // namespace sfx

@@ -1,12 +1,12 @@
 // A Stream over an open Win32 file handle; the stream owns and closes it.
 #pragma once
 
-#include "package/stream.h"
+#include "package/file_system.h"
 #include "system/unique_handle.h"
 
 namespace sfx {
 
-class Win32FileStream final : public Stream {
+class Win32FileStream final : public OutputFile {
 public:
     explicit Win32FileStream(UniqueHandle file);
 
@@ -19,6 +19,8 @@ public:
     // StreamWriteError, because growing is how the copy reserves room to write.
     void setSize(std::int64_t newSize) override;
     bool canSetSize() const override { return true; }
+    // Needs a handle opened for writing.
+    void setTimes(const LocalTime& local) override;
 
 private:
     UniqueHandle file_;

@@ -4,6 +4,7 @@
 
 #include "package/errors.h"
 #include "package/text.h"
+#include "system/local_file_time.h"
 #include "system/system_error_text.h"
 #include "system/unique_handle.h"
 #include "system/win32_file_stream.h"
@@ -48,7 +49,7 @@ std::unique_ptr<Stream> Win32FileSystem::openRead(const std::u16string& path) {
     return std::make_unique<Win32FileStream>(std::move(file));
 }
 
-std::unique_ptr<Stream> Win32FileSystem::createFile(const std::u16string& path) {
+std::unique_ptr<OutputFile> Win32FileSystem::createFile(const std::u16string& path) {
     // Windows refuses CREATE_ALWAYS over a read-only, hidden or system file
     // with "access denied". Wine lets a privileged user replace such files,
     // so the refusal is made here too and the stub behaves the same on both.
@@ -80,21 +81,7 @@ bool Win32FileSystem::createFolder(const std::u16string& path) {
 bool Win32FileSystem::deleteFile(const std::u16string& path) { return DeleteFileW(WidePath(path)) != FALSE; }
 
 void Win32FileSystem::setFileTimes(const std::u16string& path, const LocalTime& local) {
-    SYSTEMTIME broken{};
-    broken.wYear = static_cast<WORD>(local.year);
-    broken.wMonth = static_cast<WORD>(local.month);
-    broken.wDay = static_cast<WORD>(local.day);
-    broken.wHour = static_cast<WORD>(local.hour);
-    broken.wMinute = static_cast<WORD>(local.minute);
-    broken.wSecond = static_cast<WORD>(local.second);
-
-    // With the offset that held at that date, not today's: a July time
-    // stamp unpacked in December must still read as written.
-    SYSTEMTIME utcBroken{};
-    FILETIME utcTime;
-    if (!TzSpecificLocalTimeToSystemTime(nullptr, &broken, &utcBroken) || !SystemTimeToFileTime(&utcBroken, &utcTime))
-        throw Error(LastErrorText());
-
+    const FILETIME utcTime = FileTimeFromLocal(local);
     // Backup semantics let the same call stamp a folder entry's folder.
     UniqueHandle file(CreateFileW(WidePath(path), FILE_WRITE_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

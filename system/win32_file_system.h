@@ -11,7 +11,7 @@ public:
     std::unique_ptr<Stream> openRead(const std::u16string& path) override;
     // A read-only, hidden or system file of that name is not replaced:
     // creation fails with the system's "access denied" text.
-    std::unique_ptr<Stream> createFile(const std::u16string& path) override;
+    std::unique_ptr<OutputFile> createFile(const std::u16string& path) override;
 
     bool fileExists(const std::u16string& path) override;
     bool folderExists(const std::u16string& path) override;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "package/errors.h"
+#include "package/posix/posix_local_time.h"
 
 namespace sfx {
 
@@ -54,6 +55,12 @@ std::int64_t PosixFileStream::seek(std::int64_t offset, SeekOrigin origin) {
 
 void PosixFileStream::setSize(std::int64_t newSize) {
     if (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) throw StreamWriteError(std::strerror(errno));
+}
+
+void PosixFileStream::setTimes(const LocalTime& local) {
+    const std::time_t when = PosixTimeFromLocal(local);
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    if (::futimens(fd_, times) != 0) throw Error(std::strerror(errno));
 }
 
 }  // namespace sfx

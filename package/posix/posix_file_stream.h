@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "package/stream.h"
+#include "package/file_system.h"
 
 namespace sfx {
 
-class PosixFileStream final : public Stream {
+class PosixFileStream final : public OutputFile {
 public:
     // Read-only. Raises FileOpenError with the system's text (a folder
     // counts as not openable).
@@ -27,6 +27,7 @@ public:
     std::int64_t seek(std::int64_t offset, SeekOrigin origin) override;
     void setSize(std::int64_t newSize) override;
     bool canSetSize() const override { return true; }
+    void setTimes(const LocalTime& local) override;
 
 private:
     int fd_;

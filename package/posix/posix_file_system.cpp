@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "package/errors.h"
 #include "package/posix/posix_file_stream.h"
+#include "package/posix/posix_local_time.h"
 #include "package/text.h"
 
 namespace sfx {
@@ -33,7 +33,7 @@ std::unique_ptr<Stream> PosixFileSystem::openRead(const std::u16string& path) {
     return PosixFileStream::openRead(PosixPath(path));
 }
 
-std::unique_ptr<Stream> PosixFileSystem::createFile(const std::u16string& path) {
+std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::u16string& path) {
     const std::string native = PosixPath(path);
     struct stat st{};
     if (statPath(native, st) && S_ISREG(st.st_mode) && (st.st_mode & kAnyWrite) == 0) {
@@ -59,16 +59,7 @@ bool PosixFileSystem::createFolder(const std::u16string& path) {
 bool PosixFileSystem::deleteFile(const std::u16string& path) { return ::unlink(PosixPath(path).c_str()) == 0; }
 
 void PosixFileSystem::setFileTimes(const std::u16string& path, const LocalTime& local) {
-    std::tm tm{};
-    tm.tm_year = local.year - 1900;
-    tm.tm_mon = local.month - 1;
-    tm.tm_mday = local.day;
-    tm.tm_hour = local.hour;
-    tm.tm_min = local.minute;
-    tm.tm_sec = local.second;
-    tm.tm_isdst = -1;  // whatever daylight saving time said on that day
-    const std::time_t when = std::mktime(&tm);
-    if (when == static_cast<std::time_t>(-1)) throw Error(std::strerror(EINVAL));
+    const std::time_t when = PosixTimeFromLocal(local);
     const struct timespec times[2] = {{when, 0}, {when, 0}};
     if (::utimensat(AT_FDCWD, PosixPath(path).c_str(), times, 0) != 0) throw Error(std::strerror(errno));
 }

@@ -18,7 +18,7 @@ public:
     // A file without any write permission is not replaced: creation fails
     // with the "permission denied" text, as the read-only attribute makes
     // it fail on Windows (where even administrators cannot truncate it).
-    std::unique_ptr<Stream> createFile(const std::u16string& path) override;
+    std::unique_ptr<OutputFile> createFile(const std::u16string& path) override;
 
     bool fileExists(const std::u16string& path) override;
     bool folderExists(const std::u16string& path) override;

@@ -168,7 +168,14 @@ TEST(ZipReader, RefusesEntriesBeforeWritingAnything) {
     }
 }
 
-// Errors in the data: the file is there, holding what was written before.
+std::time_t modified(const fs::path& path) {
+    struct stat st{};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mtime;
+}
+
+// Errors in the data: the file is there, holding what was written before,
+// and keeps the time of that writing rather than the entry's.
 TEST(ZipReader, DamagedDataFailsAndLeavesThePartlyWrittenFile) {
     struct Case {
         const char* file;
@@ -187,9 +194,11 @@ TEST(ZipReader, DamagedDataFailsAndLeavesThePartlyWrittenFile) {
         ZipReader reader(fileSystem, {});
         reader.open(fixturePath(c.file));
         ScratchFolder out;
+        const std::time_t before = std::time(nullptr) - 5;
         EXPECT_EQ(errorOf([&] { reader.extractEntry(0, out.windowsPath()); }), c.text) << c.file;
         ASSERT_TRUE(fs::is_regular_file(out.path() / c.name)) << c.file;
         EXPECT_EQ(fs::file_size(out.path() / c.name), c.sizeLeft) << c.file;
+        EXPECT_GE(modified(out.path() / c.name), before) << c.file;
     }
 }
 
@@ -258,12 +267,6 @@ std::time_t localTime(int year, int month, int day, int hour, int minute, int se
     return std::mktime(&tm);
 }
 
-std::time_t modified(const fs::path& path) {
-    struct stat st{};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mtime;
-}
-
 TEST(ZipReader, SetsValidDosTimesAndSkipsImpossibleOnes) {
     PosixFileSystem fileSystem;
     ZipReader reader(fileSystem, {});
@@ -306,7 +309,7 @@ TEST(ZipReader, AppliesDosAttributesOfMsDosEntriesOnly) {
 class AttributeRecorder final : public FileSystem {
 public:
     std::unique_ptr<Stream> openRead(const std::u16string& path) override { return real_.openRead(path); }
-    std::unique_ptr<Stream> createFile(const std::u16string& path) override { return real_.createFile(path); }
+    std::unique_ptr<OutputFile> createFile(const std::u16string& path) override { return real_.createFile(path); }
     bool fileExists(const std::u16string& path) override { return real_.fileExists(path); }
     bool folderExists(const std::u16string& path) override { return real_.folderExists(path); }
     bool createFolder(const std::u16string& path) override { return real_.createFolder(path); }

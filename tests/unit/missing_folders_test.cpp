@@ -23,7 +23,7 @@ public:
     std::unique_ptr<Stream> openRead(const std::u16string& path) override {
         throw FileOpenError(utf16ToUtf8(path), "nicht da");
     }
-    std::unique_ptr<Stream> createFile(const std::u16string& path) override {
+    std::unique_ptr<OutputFile> createFile(const std::u16string& path) override {
         throw FileCreateError(utf16ToUtf8(path), "nicht hier");
     }
     bool fileExists(const std::u16string&) override { return false; }

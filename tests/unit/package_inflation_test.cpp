@@ -70,7 +70,7 @@ public:
     std::unique_ptr<Stream> openRead(const std::u16string& path) override {
         throw FileOpenError(utf16ToUtf8(path), "nicht da");
     }
-    std::unique_ptr<Stream> createFile(const std::u16string& path) override {
+    std::unique_ptr<OutputFile> createFile(const std::u16string& path) override {
         if (failCreate) throw FileCreateError(utf16ToUtf8(path), "Zugriff verweigert");
         auto& file = files[path];
         file = std::make_unique<MemoryStream>();
@@ -84,7 +84,7 @@ public:
     void setAttributes(const std::u16string&, std::uint32_t) override {}
 
     // Forwards to a stream owned elsewhere and notes when it is closed.
-    class View : public Stream {
+    class View : public OutputFile {
     public:
         View(Stream& target, std::vector<std::string>& log, std::string closing)
             : target_(target), log_(log), closing_(std::move(closing)) {}
@@ -94,6 +94,7 @@ public:
         std::int64_t seek(std::int64_t o, SeekOrigin w) override { return target_.seek(o, w); }
         void setSize(std::int64_t s) override { target_.setSize(s); }
         bool canSetSize() const override { return true; }
+        void setTimes(const LocalTime&) override {}
 
     private:
         Stream& target_;
