@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -157,10 +158,20 @@ TEST_F(Win32FileSystemTest, FileTimesAreSetFromLocalTimeOnFilesAndFolders) {
     CreateDirectoryW(ScratchFolder::wide(scratch / u"stamped"), nullptr);
     // Summer and winter dates: the suite runs in a zone with summer time.
     const LocalTime times[] = {{1980, 1, 1, 0, 0, 0}, {2026, 7, 14, 23, 59, 58}, {2107, 12, 31, 12, 30, 2}};
-    for (const auto* name : {u"stamped.txt", u"stamped"}) {
+    const auto byPath = [&](const std::u16string& path, const LocalTime& t) { fs.setFileTimes(path, t); };
+    // A file stamped while still open from its writing: the close after
+    // the writes must leave the times as set.
+    const auto whileWriting = [&](const std::u16string& path, const LocalTime& t) {
+        const auto file = fs.createFile(path);
+        file->writeExact("written", 7);
+        file->setTimes(t);
+    };
+    const std::pair<const char16_t*, std::function<void(const std::u16string&, const LocalTime&)>> ways[] = {
+        {u"stamped.txt", byPath}, {u"stamped", byPath}, {u"written.txt", whileWriting}};
+    for (const auto& [name, stamp] : ways) {
         for (const auto& t : times) {
             const auto path = scratch / name;
-            fs.setFileTimes(path, t);
+            stamp(path, t);
             for (bool creation : {true, false}) {
                 const SYSTEMTIME got = localTimesOf(path, creation);
                 const std::array<int, 6> read{got.wYear, got.wMonth, got.wDay, got.wHour, got.wMinute, got.wSecond};
