@@ -2,7 +2,9 @@
 // runs at 96 dpi and, in a Wine prefix set to a higher DPI, with SFX_GUI_DPI
 // telling it which DPI to expect.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "stub_fixture.h"
 
@@ -49,29 +51,41 @@ TEST_F(LayoutColours, BandsAndBarAtTheirScaledPositions) {
     const int dpi = expectedDpi();
     const Layout l{dpi / 96.0};
 
-    ui::Process p = start();
-    ui::ProcessGuard guard(p);
-    HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
-    HWND bar = ui::child(main, kIdBar);
-    // Half full, so that the fill shows and where it starts.
-    ui::setProgressPosition(bar, 50);
-    // Time to paint (until the fill shows, at most well before the timer
-    // fires), then freeze the stub so that its timer cannot start the run,
-    // and put a box over the window, while the picture is taken.
+    // The picture has to be taken before the timer starts the run, about a
+    // second after the window's creation. A slow start (the first one in a
+    // new prefix, a loaded machine) can use that second up before the fill
+    // has painted; the test then starts the stub again rather than judge a
+    // window that is already running.
     const int barMid = (l.barTop() + l.height()) / 2;
-    for (int i = 0; i < 14; ++i) {
+    std::optional<ui::Picture> taken;
+    for (int attempt = 1; attempt <= 3 && !taken; ++attempt) {
+        ui::Process p = start();
+        ui::ProcessGuard guard(p);
+        HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
+        HWND bar = ui::child(main, kIdBar);
+        // Half full, so that the fill shows and where it starts.
+        ui::setProgressPosition(bar, 50);
+        // Time to paint (until the fill shows, at most well before the timer
+        // fires), then freeze the stub so that its timer cannot start the run
+        // while the picture is taken.
+        for (int i = 0; i < 14; ++i) {
+            Sleep(50);
+            ui::Picture early = ui::captureClient(main);
+            if (early.width() > l.width() / 4 && early.height() > barMid &&
+                early.at(l.width() / 4, barMid) == kBarFill)
+                break;
+        }
         Sleep(50);
-        ui::Picture early = ui::captureClient(main);
-        if (early.width() > l.width() / 4 && early.height() > barMid &&
-            early.at(l.width() / 4, barMid) == kBarFill)
-            break;
+        p.suspend();
+        ui::Picture shot = ui::captureClient(main);
+        const std::wstring caption = ui::storedText(main);
+        p.resume();
+        if (caption == kInitialCaption) taken = std::move(shot);
+        else std::fprintf(stderr, "[ retried  ] attempt %d: the run began before the picture was taken\n", attempt);
+        EXPECT_EQ(endRun(p), 0u);
     }
-    Sleep(50);
-    p.suspend();
-    ui::Picture pic = ui::captureClient(main);
-    std::wstring caption = ui::storedText(main);
-    p.resume();
-    ASSERT_EQ(caption, kInitialCaption) << "the run began before the picture was taken";
+    ASSERT_TRUE(taken) << "the run began before the picture was taken, three times";
+    const ui::Picture& pic = *taken;
 
     ASSERT_EQ(pic.width(), l.width());
     ASSERT_EQ(pic.height(), l.height());
@@ -116,7 +130,6 @@ TEST_F(LayoutColours, BandsAndBarAtTheirScaledPositions) {
     EXPECT_TRUE(colourIs(pic, l.at(3), barMid, kBarFill, "bar fill at its start"));
 
     if (HasFailure()) pic.saveBmp(artifactPath(dpi));
-    EXPECT_EQ(endRun(p), 0u);
 }
 
 }  // namespace
