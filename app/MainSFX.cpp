@@ -214,10 +214,12 @@ std::unique_ptr<TFrmMain> TFrmMain::Create(HINSTANCE instance, std::vector<std::
     if (CreateWindowExW(kExStyle, kMainWindowClass, L"Horalith.App - Setup", kStyle, 0, 0, kClientWidth,
                         kClientHeight, nullptr, nullptr, instance, &impl) == nullptr)
         throw Error("CreateWindowEx");
+    // The timer runs from the form's creation: its second includes making
+    // the controls, not only what follows them.
+    SetTimer(impl.window, kTimer1, kTimer1Interval, nullptr);
     impl.createChildren(instance);
     impl.applyDpi(WindowDpi(impl.window), nullptr);
     if (Application().MainWindow() == nullptr) Application().SetMainWindow(impl.window);
-    SetTimer(impl.window, kTimer1, kTimer1Interval, nullptr);
     RunEventHandler([&form] { form->FormCreate(); });
     return form;
 }
