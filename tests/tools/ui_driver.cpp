@@ -205,18 +205,27 @@ std::wstring className(HWND window) {
     return std::wstring(name, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-std::wstring windowText(HWND window) {
+namespace {
+// Nothing when the window's thread did not answer in time.
+std::optional<std::wstring> answeredText(HWND window) {
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
                              &length))
-        fail(L"no answer to WM_GETTEXTLENGTH from a window of class \"" + className(window) + L"\"");
+        return std::nullopt;
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
                              SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied))
-        fail(L"no answer to WM_GETTEXT from a window of class \"" + className(window) + L"\"");
+        return std::nullopt;
     text.resize(std::min<std::size_t>(copied, length));
     return text;
+}
+}  // namespace
+
+std::wstring windowText(HWND window) {
+    std::optional<std::wstring> text = answeredText(window);
+    if (!text) fail(L"no answer to WM_GETTEXT from a window of class \"" + className(window) + L"\"");
+    return *text;
 }
 
 std::wstring storedText(HWND window) {
@@ -279,14 +288,19 @@ HWND waitForWindow(const Process& p, const WindowQuery& query, milliseconds time
 
 void waitForText(const Process& p, HWND window, const std::wstring& expected, milliseconds timeout) {
     std::wstring last;
+    bool answered = true;
     try {
         pollUntil(p, timeout, L"the text \"" + expected + L"\"", [&] {
             if (!IsWindow(window)) return false;
-            last = windowText(window);
-            return last == expected;
+            // A thread that is busy now (or slow under load) is asked again.
+            std::optional<std::wstring> text = answeredText(window);
+            answered = text.has_value();
+            if (text) last = *text;
+            return answered && last == expected;
         });
     } catch (const UiError& e) {
-        throw UiError(std::string(e.what()) + " (last seen: \"" + narrow(last) + "\")");
+        throw UiError(std::string(e.what()) + " (last seen: \"" + narrow(last) + "\"" +
+                      (answered ? ")" : "; no answer to the last question)"));
     }
 }
 
@@ -357,10 +371,20 @@ std::optional<MessageBoxInfo> findMessageBox(DWORD pid) {
 }
 
 MessageBoxInfo waitForMessageBox(const Process& p, milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     HWND w = waitForWindow(p, WindowQuery{kDialogClass, std::nullopt, true}, timeout);
     // The box may be made visible before its controls have their texts.
     std::this_thread::sleep_for(milliseconds{50});
-    return readMessageBox(w);
+    // Under load a new box's thread may not answer at first: it is asked
+    // again until the deadline.
+    for (;;) {
+        try {
+            return readMessageBox(w);
+        } catch (const UiError&) {
+            if (std::chrono::steady_clock::now() >= deadline || !IsWindow(w)) throw;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
 }
 
 namespace {
