@@ -371,20 +371,22 @@ std::optional<MessageBoxInfo> findMessageBox(DWORD pid) {
 }
 
 MessageBoxInfo waitForMessageBox(const Process& p, milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto start = std::chrono::steady_clock::now();
     HWND w = waitForWindow(p, WindowQuery{kDialogClass, std::nullopt, true}, timeout);
     // The box may be made visible before its controls have their texts.
     std::this_thread::sleep_for(milliseconds{50});
     // Under load a new box's thread may not answer at first: it is asked
-    // again until the deadline.
-    for (;;) {
+    // again within what is left of the timeout.
+    const auto left = timeout - std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+    std::optional<MessageBoxInfo> info;
+    pollUntil(p, std::max(left, milliseconds{0}), L"the box's texts", [&] {
         try {
-            return readMessageBox(w);
+            info = readMessageBox(w);
         } catch (const UiError&) {
-            if (std::chrono::steady_clock::now() >= deadline || !IsWindow(w)) throw;
         }
-        std::this_thread::sleep_for(kPollInterval);
-    }
+        return info.has_value();
+    });
+    return *info;
 }
 
 namespace {
