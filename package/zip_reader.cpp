@@ -142,11 +142,12 @@ void ZipReader::extractEntry(std::size_t index, const std::u16string& folder) {
                                       ? nameStart
                                       : lastBackslash;
     ensureEntryFolders(path, nameStart, parentEnd);
+    const std::optional<LocalTime> time = DosToLocalTime(entry.dosDate, entry.dosTime);
     if (isFolderEntry(entry, path)) {
         if (path.empty() || path.back() == u'\\') return;
         ensureEntryFolders(path, nameStart, path.size());
         if (fileSystem_.folderExists(path)) {
-            if (const auto time = DosToLocalTime(entry.dosDate, entry.dosTime)) fileSystem_.setFileTimes(path, *time);
+            if (time) fileSystem_.setFileTimes(path, *time);
             applyAttributes(entry, path);
         }
         return;
@@ -162,7 +163,7 @@ void ZipReader::extractEntry(std::size_t index, const std::u16string& folder) {
         decoder_.decode(*file_, entry, *out);
         // Only once the data is all out and its CRC matched: a failed entry
         // keeps the times of its writing.
-        if (const auto time = DosToLocalTime(entry.dosDate, entry.dosTime)) out->setTimes(*time);
+        if (time) out->setTimes(*time);
     }
     if (fileSystem_.fileExists(path)) applyAttributes(entry, path);
 }
