@@ -4,7 +4,9 @@
 #include <sddl.h>
 
 #include "package/text.h"
+#include "system/folder_inside.h"
 #include "system/force_directories.h"
+#include "system/logic/local_folder.h"
 #include "system/wide_path.h"
 
 namespace sfx {
@@ -39,12 +41,40 @@ bool protect(HANDLE folder, const ProtectedFolderSecurity& security) {
                            owner, nullptr, dacl, nullptr) == ERROR_SUCCESS;
 }
 
+// As the system resolves the handle, in the DOS form ("C:\\x"); empty
+// where it has none (a volume without a drive letter).
 std::u16string finalPath(HANDLE handle) {
     std::wstring buffer(32768, L'\0');
     const DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_NT);
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0 || length >= buffer.size()) return {};
-    return FromWide(buffer.data(), length);
+    return DosPathForm(FromWide(buffer.data(), length));
+}
+
+unsigned driveType(std::u16string_view root) { return GetDriveTypeW(WidePath(std::u16string(root))); }
+
+// Empty when the system does not say who owns it.
+std::optional<bool> ownedBy(HANDLE handle, const WELL_KNOWN_SID_TYPE type) {
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof sid;
+    if (!CreateWellKnownSid(type, nullptr, sid, &size)) return std::nullopt;
+    PSID owner = nullptr;
+    UniqueLocal<PSECURITY_DESCRIPTOR> descriptor;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        descriptor.out()) != ERROR_SUCCESS ||
+        owner == nullptr)
+        return std::nullopt;
+    return EqualSid(owner, sid) != FALSE;
+}
+
+// Where the file system keeps owners, it gives back the administrators as
+// the parent's owner right after they were made it; then the run's folder
+// must be theirs too, as it was made: an unelevated program cannot give a
+// folder of its own to them. (Wine keeps no owners and reports the user
+// for both.)
+bool ownedAsMade(HANDLE parent, HANDLE folder) {
+    if (ownedBy(parent, WinBuiltinAdministratorsSid) != true) return true;
+    return ownedBy(folder, WinBuiltinAdministratorsSid) == true;
 }
 
 }  // namespace
@@ -62,11 +92,27 @@ bool AdministratorsGroupEnabled() {
     return CheckTokenMembership(nullptr, sid, &member) && member;
 }
 
-bool HeldWorkingFolder::create(const std::u16string& parentFolder, const std::u16string& runFolder) {
+bool FolderIsLocal(const std::u16string& folder) {
+    if (!IsOnLocalFixedDrive(folder, driveType)) return false;
+    // What the nearest level that is there resolves to, links and all.
+    for (std::u16string level = withoutTrailingBackslash(folder); level.size() > 2;) {
+        const UniqueHandle handle(CreateFileW(WidePath(level), FILE_READ_ATTRIBUTES,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (handle) return IsOnLocalFixedDrive(finalPath(handle.get()), driveType);
+        const auto separator = level.find_last_of(u'\\');
+        if (separator == std::u16string::npos) break;
+        level.resize(separator);
+    }
+    return true;
+}
+
+std::optional<std::u16string> HeldWorkingFolder::create(const std::u16string& parentFolder,
+                                                        const std::u16string& name) {
     release();
     const std::u16string parent = withoutTrailingBackslash(parentFolder);
-    const std::u16string folder = withoutTrailingBackslash(runFolder);
-    if (parent.empty() || parent.back() == u':' || folder.size() <= parent.size() + 1) return false;
+    if (parent.empty() || parent.back() == u':' || name.empty() || name.find_first_of(u"\\/:") != name.npos)
+        return std::nullopt;
     const auto separator = parent.find_last_of(u'\\');
     if (separator != std::u16string::npos && separator > 0) ForceDirectories(parent.substr(0, separator));
 
@@ -74,30 +120,31 @@ bool HeldWorkingFolder::create(const std::u16string& parentFolder, const std::u1
     // Without the descriptor the folders would inherit the temporary
     // folder's rights, which is what this is here to avoid: better none.
     const ProtectedFolderSecurity security;
-    if (administrator && security.descriptor() == nullptr) return false;
-    SECURITY_ATTRIBUTES attributes{sizeof(attributes), administrator ? security.descriptor() : nullptr, FALSE};
+    if (administrator && security.descriptor() == nullptr) return std::nullopt;
+    PSECURITY_DESCRIPTOR descriptor = administrator ? security.descriptor() : nullptr;
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
     const DWORD access = FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE |
                          (administrator ? READ_CONTROL | WRITE_DAC | WRITE_OWNER : 0);
 
     // There already or not, what counts is the folder this handle holds.
     CreateDirectoryW(WidePath(parent), &attributes);
     UniqueHandle heldParent = openFolderItself(parent, access);
-    if (!heldParent || (administrator && !protect(heldParent.get(), security))) return false;
-
-    // The run's own level must be new: one that was there carries rights somebody else chose.
-    if (!CreateDirectoryW(WidePath(folder), &attributes)) return false;
-    UniqueHandle heldFolder = openFolderItself(folder, FILE_LIST_DIRECTORY | SYNCHRONIZE);
-    if (!heldFolder) return false;
-    // And it must be the level inside the held parent, not one that a path
-    // swapped meanwhile leads to.
+    if (!heldParent || (administrator && !protect(heldParent.get(), security))) return std::nullopt;
     const std::u16string parentPath = finalPath(heldParent.get());
+    if (!IsOnLocalFixedDrive(parentPath, driveType)) return std::nullopt;
+
+    // The run's own level is made new and held in the same step: one that
+    // was there carries rights somebody else chose, and between making a
+    // folder by path and opening it, it could be swapped for another.
+    UniqueHandle heldFolder = CreateFolderInside(heldParent.get(), name, descriptor,
+                                                 FILE_LIST_DIRECTORY | FILE_TRAVERSE | READ_CONTROL);
+    if (!heldFolder || (administrator && !ownedAsMade(heldParent.get(), heldFolder.get()))) return std::nullopt;
     const std::u16string folderPath = finalPath(heldFolder.get());
-    const std::u16string name = folder.substr(folder.find_last_of(u'\\') + 1);
-    if (parentPath.empty() || folderPath != parentPath + u"\\" + name) return false;
+    if (parentPath.empty() || folderPath != parentPath + u"\\" + name) return std::nullopt;
 
     parent_ = std::move(heldParent);
     folder_ = std::move(heldFolder);
-    return true;
+    return folderPath + u"\\";
 }
 
 std::vector<HANDLE> HeldWorkingFolder::handles() const {

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ private:
 // without elevation gets plain folders.
 bool AdministratorsGroupEnabled();
 
+// True when `folder` names a folder on a local fixed drive, both as written
+// and, where it exists, as the system resolves it (a link in the path may
+// lead to a share). Nothing is created.
+bool FolderIsLocal(const std::u16string& folder);
+
 // The run's folder and the folder above it, created and held.
 class HeldWorkingFolder {
 public:
@@ -52,12 +58,19 @@ public:
     // exist already: it is opened without following a reparse point, and a
     // junction or other reparse point is never used; through that handle it
     // gets the administrators as owner and the protected list (whoever made
-    // it first keeps no rights by name). `folder`, a new level inside
-    // `parent`, is created protected and opened the same way. Both stay
-    // open until release. Without an enabled Administrators group both are
-    // plain folders, still held. False, holding nothing, when any of this
-    // failed; the run then finds no folder to write into.
-    bool create(const std::u16string& parent, const std::u16string& folder);
+    // it first keeps no rights by name). The run's level `name` is created
+    // and opened in one step inside the held parent, protected; it must be
+    // new. Without an enabled Administrators group both are plain folders,
+    // still held. Both stay open until release.
+    //
+    // Gives the run's folder as the system resolves it through its handle
+    // ("C:\...\__Horalith.App-Setup\{GUID}\", no link, junction or mount
+    // point on the way, none of which can be renamed while the folder is
+    // held): every later step works in that path, never in one that a link
+    // could lead elsewhere meanwhile. Empty, holding nothing, when any of
+    // this failed, when the resolved parent is not on a local fixed drive,
+    // or when the run's folder does not lie directly inside it.
+    std::optional<std::u16string> create(const std::u16string& parent, const std::u16string& name);
     bool holds() const { return folder_.valid(); }
     // The two handles (the parent's, then the folder's) for a process that
     // is to hold them on; none when nothing is held.

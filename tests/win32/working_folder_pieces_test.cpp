@@ -16,6 +16,7 @@
 #include "system/temp_folder.h"
 #include "system/unique_handle.h"
 #include "system/win32_file_system.h"
+#include "unix_link.h"
 
 namespace sfx {
 namespace {
@@ -48,6 +49,31 @@ TEST(TempFolder, IsAnExistingFolderInLongFormWithTrailingBackslash) {
     wchar_t longForm[MAX_PATH * 4];
     ASSERT_NE(GetLongPathNameW(ScratchFolder::wide(temp), longForm, MAX_PATH * 4), 0u);
     EXPECT_EQ(utf16ToUtf8(temp), utf16ToUtf8(reinterpret_cast<const char16_t*>(longForm)));
+}
+
+// Where the system has GetTempPath2W, the folder comes from it (for SYSTEM
+// it is a folder only SYSTEM may write); Wine 8 has none, so the function
+// is supplied here.
+std::u16string suppliedTemp;
+DWORD WINAPI suppliedTempPath2(DWORD capacity, LPWSTR buffer) {
+    const DWORD length = static_cast<DWORD>(suppliedTemp.size());
+    if (capacity <= length) return length + 1;
+    std::copy(suppliedTemp.begin(), suppliedTemp.end(), buffer);
+    buffer[length] = L'\0';
+    return length;
+}
+
+TEST(TempFolder, ComesFromGetTempPath2WWhereTheSystemHasIt) {
+    using Lookup = TempPathFunction;
+    const auto own = reinterpret_cast<Lookup>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTempPath2W")));
+    EXPECT_EQ(SystemTempPathFunction(), own ? own : &GetTempPathW);
+
+    ScratchFolder scratch;
+    suppliedTemp = scratch / u"SystemTemp\\";
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(suppliedTemp), nullptr));
+    EXPECT_EQ(utf16ToUtf8(TempFolder(&suppliedTempPath2)), utf16ToUtf8(suppliedTemp));
+    EXPECT_EQ(utf16ToUtf8(TempFolder(&GetTempPathW)), utf16ToUtf8(TempFolder()));
 }
 
 TEST(ForceDirectories, CreatesEveryMissingLevel) {
@@ -149,36 +175,48 @@ TEST(ProtectedFolder, DescriptorIsOwnedByAdministratorsProtectedAndGrantsOnlyAdm
     EXPECT_TRUE(owner != nullptr && EqualSid(owner, admins.sid()));
 }
 
-std::u16string runFolderIn(const std::u16string& parent) { return parent + u"\\" + NewGuidText().value() + u"\\"; }
+std::u16string newName() { return NewGuidText().value(); }
 
 bool renames(const std::u16string& from, const std::u16string& to) {
     return MoveFileW(ScratchFolder::wide(from), ScratchFolder::wide(to)) != FALSE;
+}
+
+std::u16string longForm(const std::u16string& path) {
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD n = GetLongPathNameW(ScratchFolder::wide(path), buffer, MAX_PATH * 4);
+    return n == 0 ? path : std::u16string(reinterpret_cast<const char16_t*>(buffer), n);
 }
 
 TEST(ProtectedFolder, CreatesParentsPlainlyAndTheRunFolderShut) {
     ScratchFolder scratch;
     Win32FileSystem fs;
     const std::u16string parent = scratch / u"tief\\__Horalith.App-Setup";
-    const std::u16string folder = runFolderIn(parent);
+    const std::u16string name = newName();
 
     HeldWorkingFolder held;
-    ASSERT_TRUE(held.create(parent, folder));
+    const auto folder = held.create(parent, name);
+    ASSERT_TRUE(folder);
     EXPECT_TRUE(held.holds());
-    EXPECT_TRUE(fs.folderExists(folder));
+    EXPECT_EQ(utf16ToUtf8(*folder), utf16ToUtf8(longForm(parent) + u"\\" + name + u"\\"));
+    EXPECT_TRUE(fs.folderExists(*folder));
     EXPECT_FALSE(StoredSecurity(scratch / u"tief").dacl().isProtected());
 
     // Neither everyone nor the plain users get in. (Under Wine a folder made
     // without the descriptor would let everyone read.)
-    const StoredSecurity stored(folder);
+    const StoredSecurity stored(*folder);
     EXPECT_FALSE(grantsAnything(stored.dacl(), WinWorldSid));
     EXPECT_FALSE(grantsAnything(stored.dacl(), WinBuiltinUsersSid));
     // The stub still writes into its folder.
-    fs.createFile(folder + u"zezuvovevov_setup.bat");
+    fs.createFile(*folder + u"zezuvovevov_setup.bat");
 
-    // A run folder that somebody else made first is not taken as ours.
+    // A run folder that was there first, whoever made it, is not taken as ours.
     HeldWorkingFolder second;
-    EXPECT_FALSE(second.create(parent, folder));
+    EXPECT_FALSE(second.create(parent, name));
     EXPECT_FALSE(second.holds());
+    const std::u16string planted = newName();
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(parent + u"\\" + planted), nullptr));
+    EXPECT_FALSE(second.create(parent, planted));
+    EXPECT_FALSE(second.create(parent, u"a\\b"));
 }
 
 // Held without delete sharing: neither level can be renamed away (or
@@ -188,11 +226,11 @@ TEST(ProtectedFolder, NeitherLevelCanBeRenamedWhileHeld) {
     const std::u16string parent = scratch / u"__Horalith.App-Setup";
     // A parent that was already there, made by somebody else, is taken over through the handle.
     ASSERT_TRUE(ForceDirectories(parent));
-    const std::u16string folder = runFolderIn(parent);
     HeldWorkingFolder held;
-    ASSERT_TRUE(held.create(parent, folder));
+    const auto folder = held.create(parent, newName());
+    ASSERT_TRUE(folder);
 
-    const std::u16string folderName = folder.substr(0, folder.size() - 1);
+    const std::u16string folderName = folder->substr(0, folder->size() - 1);
     EXPECT_FALSE(renames(folderName, parent + u"\\weg"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(renames(parent, scratch / u"weg"));
@@ -201,6 +239,29 @@ TEST(ProtectedFolder, NeitherLevelCanBeRenamedWhileHeld) {
     held.release();
     EXPECT_TRUE(renames(folderName, parent + u"\\weg"));
     EXPECT_TRUE(renames(parent, scratch / u"weg"));
+}
+
+// A link on the way to the parent may be pointed elsewhere at any moment;
+// what the run works in is the folder the hold resolved, so a link pointed
+// at another tree afterwards changes nothing for it.
+TEST(ProtectedFolder, GivesTheFolderAsResolvedThroughTheHold) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(ForceDirectories(scratch / u"real1"));
+    ASSERT_TRUE(ForceDirectories(scratch / u"real2"));
+    const std::wstring link(ScratchFolder::wide(scratch / u"j"));
+    const test::UnixLinkRemover remover(link);
+    if (!test::PointUnixLink(link, L"real1")) GTEST_SKIP() << "no Unix link here (not Wine)";
+
+    HeldWorkingFolder held;
+    const std::u16string name = newName();
+    const auto folder = held.create(scratch / u"j\\__Horalith.App-Setup", name);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(utf16ToUtf8(*folder), utf16ToUtf8(longForm(scratch / u"real1") + u"\\__Horalith.App-Setup\\" + name + u"\\"));
+
+    ASSERT_TRUE(test::PointUnixLink(link, L"real2"));
+    Win32FileSystem fs;
+    EXPECT_TRUE(fs.folderExists(*folder));
+    EXPECT_FALSE(fs.folderExists(scratch / u"j\\__Horalith.App-Setup"));
 }
 
 // A junction in the parent's place is never followed. Wine 8 makes no
@@ -217,7 +278,7 @@ TEST(ProtectedFolder, ParentThatIsAReparsePointIsNotUsed) {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         GTEST_SKIP() << "the link is no reparse point here";
     HeldWorkingFolder held;
-    EXPECT_FALSE(held.create(parent, runFolderIn(parent)));
+    EXPECT_FALSE(held.create(parent, newName()));
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileW(ScratchFolder::wide(elsewhere + u"\\*"), &found);
     int entries = 0;
@@ -230,6 +291,19 @@ TEST(ProtectedFolder, ParentThatIsAReparsePointIsNotUsed) {
     EXPECT_EQ(entries, 0) << "nothing was made through the link";
 }
 
+// A folder on a drive of this machine passes, as written and as resolved;
+// a network-style one does not, nor one that a link leads to a share.
+// (Wine maps "\\host\share" into its own drive, so only the written form
+// tells it apart there.)
+TEST(ProtectedFolder, OnlyALocalFolderCountsAsLocal) {
+    ScratchFolder scratch;
+    EXPECT_TRUE(FolderIsLocal(scratch.path()));
+    EXPECT_TRUE(FolderIsLocal(scratch / u"noch\\nicht\\da\\"));
+    EXPECT_FALSE(FolderIsLocal(u"\\\\host\\share\\Temp\\"));
+    EXPECT_FALSE(FolderIsLocal(u"\\\\?\\UNC\\host\\share\\Temp\\"));
+    EXPECT_FALSE(FolderIsLocal(u""));
+}
+
 TEST(ProtectedFolder, StoredDaclIsExactlyTheProtectedOne) {
     // Wine keeps no access lists of its own; it derives one from the Unix
     // permission bits, so only Windows can show the stored list.
@@ -237,9 +311,10 @@ TEST(ProtectedFolder, StoredDaclIsExactlyTheProtectedOne) {
     ScratchFolder scratch;
     const std::u16string parent = scratch / u"__Horalith.App-Setup";
     ASSERT_TRUE(ForceDirectories(parent));  // made plainly by somebody else
-    const std::u16string folder = runFolderIn(parent);
     HeldWorkingFolder held;
-    ASSERT_TRUE(held.create(parent, folder));
+    const auto created = held.create(parent, newName());
+    ASSERT_TRUE(created);
+    const std::u16string folder = *created;
     for (const std::u16string& level : {parent, folder}) {
         const StoredSecurity own(level);
         EXPECT_TRUE(own.dacl().isProtected());

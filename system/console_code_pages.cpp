@@ -1,0 +1,38 @@
+#include "system/console_code_pages.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "system/unique_handle.h"
+#include "system/wide_path.h"
+
+namespace sfx {
+
+namespace {
+
+unsigned codePageUnder(const std::u16string& keyPath) {
+    UniqueRegistryKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, WidePath(keyPath), 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS) return 0;
+    DWORD value = 0;
+    DWORD type = REG_NONE;
+    DWORD size = sizeof value;
+    if (RegQueryValueExW(key.get(), L"CodePage", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof value)
+        return 0;
+    return value;
+}
+
+}  // namespace
+
+std::vector<unsigned> ConsoleCodePageSettings(const std::vector<std::u16string>& titles) {
+    std::vector<unsigned> settings{codePageUnder(u"Console")};
+    for (std::u16string title : titles) {
+        std::replace(title.begin(), title.end(), u'\\', u'_');
+        settings.push_back(codePageUnder(u"Console\\" + title));
+    }
+    return settings;
+}
+
+}  // namespace sfx
