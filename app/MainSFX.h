@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handoff/win32/Execfile.h"
+#include "handoff/win32/setup_hand_off.h"
 #include "system/protected_folder.h"
 
 namespace sfx {
@@ -57,8 +58,11 @@ public:
     // once without letting other messages through.
     void DecompressProgress(std::int64_t inflatedBytes);
 
-    // Run steps (SetupRun.cpp).
-    void ChooseWorkingFolder();
+    // Run steps (SetupRun.cpp). True when the working folder is the run's
+    // own new one, into which the side archive goes; raises
+    // FolderRefusedError when a folder under TEMP cannot be had safely.
+    bool ChooseWorkingFolder();
+    void CopySideArchive();
 
     // The launchers: ExecFile1 starts the setup script, ExecFile2 the
     // commands of the window's creation. Both start out with Associate and
@@ -70,6 +74,9 @@ public:
     // until the setup script has started; the script's cmd.exe holds them
     // on until it has ended.
     HeldWorkingFolder WorkingFolder;
+    // What the hand-off writes and starts, worked out as soon as the
+    // working folder is chosen.
+    HandOff SetupHandOff;
 
 private:
     TFrmMain();

@@ -14,6 +14,7 @@
 #include "app/ui/application.h"
 #include "app/ui/message_dialogs.h"
 #include "app/version_info.h"
+#include "handoff/hand_off_errors.h"
 #include "handoff/win32/setup_hand_off.h"
 #include "package/archive_extraction.h"
 #include "package/package_inflation.h"
@@ -21,6 +22,7 @@
 #include "package/text.h"
 #include "system/copy_file.h"
 #include "system/developer_machine.h"
+#include "system/force_directories.h"
 #include "system/guid_text.h"
 #include "system/module_path.h"
 #include "system/oem_name_decoder.h"
@@ -94,7 +96,7 @@ void InflateEmbeddedPackage(TFrmMain& form, RunHost& host, FileSystem& fs, std::
     try {
         InflatePackage(resources, ModulePath(), form.EditPath(), fs, host, zipPath);
     } catch (const std::exception&) {
-        ShowMessageBox(ErrorText(std::current_exception()), u"Error", MB_OK | MB_ICONERROR);
+        Application().ShowErrorBox(std::current_exception(), L"Error");
     }
 }
 
@@ -118,11 +120,13 @@ void TFrmMain::Timer1Timer() {
     // A parameter that cannot reach the inner setup ends the run here,
     // before anything is created, ended or unpacked.
     CheckForwardedParameters(CommandLineParameters());
-    // The working folder.
-    {
-        StepTimer timer(Step::kWorkingFolder);
-        ChooseWorkingFolder();
-    }
+    // The working folder, held from here on when it is the run's own.
+    MarkStep(Step::kWorkingFolder);
+    const bool ownFolder = ChooseWorkingFolder();
+    // Whatever the hand-off would refuse of that folder ends the run here,
+    // before anything is unpacked into it or any program is ended.
+    SetupHandOff = PrepareHandOff(EditPath(), CommandLineParameters());
+    if (ownFolder) CopySideArchive();
     // The package, the extraction and the hand-off.
     ExtractAndStartSetup();
 }
@@ -132,25 +136,41 @@ void TFrmMain::DecompressProgress(std::int64_t inflatedBytes) {
     RedrawProgress();
 }
 
-void TFrmMain::ChooseWorkingFolder() {
+bool TFrmMain::ChooseWorkingFolder() {
     const auto& parameters = CommandLineParameters();
     const std::u16string first = parameters.empty() ? std::u16string() : parameters.front();
     if (IsTargetFolderParameter(first)) {
         // The caller's choice: used as given; nothing is created, tested or copied.
         SetEditPath(withTrailingBackslash(first));
-        return;
+        return false;
     }
     const std::u16string temp = TempFolder();
     SetEditPath(temp);
     const auto guid = NewGuidText();
-    if (!guid) return;  // the temporary folder itself; nothing created, nothing copied
-    SetEditPath(DefaultWorkingFolder(temp, *guid));
-    // Both levels are ours, closed to unelevated programs and held until
-    // the script, and with it the inner setup, has ended: otherwise such a
-    // program could rename the run's folder away and put its own in its
-    // place. Whether this worked shows later: the ZIP file cannot be
-    // created then.
-    WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, EditPath());
+    const std::u16string planned = guid ? DefaultWorkingFolder(temp, *guid) : temp;
+    // The user's TEMP is any program's of the user to set. An elevated stub
+    // works only in a folder of its own (both levels closed to unelevated
+    // programs and held until the script, and with it the inner setup, has
+    // ended), and on a share the access list and the hold would be only the
+    // server's promises.
+    const bool elevated = AdministratorsGroupEnabled();
+    if (!FolderIsLocal(temp) || (elevated && !guid)) throw FolderRefusedError(planned);
+    if (!guid) return false;  // the temporary folder itself; nothing created, nothing copied
+    SetEditPath(planned);
+    if (const auto held = WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, *guid)) {
+        // The folder as the system resolved it through the hold: a link on
+        // the way to TEMP may lead elsewhere by now.
+        SetEditPath(*held);
+    } else if (elevated) {
+        throw FolderRefusedError(planned);
+    } else {
+        // Whether this worked shows later: the ZIP file cannot be created then.
+        ForceDirectories(planned);
+    }
+    return true;
+}
+
+void TFrmMain::CopySideArchive() {
     const std::u16string sideArchive = withTrailingBackslash(ModuleFolder()) + kSideArchiveName;
     if (Win32FileSystem().fileExists(sideArchive)) CopyFileReplacing(sideArchive, EditPath() + kSideArchiveName);
 }
@@ -161,46 +181,31 @@ void TFrmMain::ExtractAndStartSetup() {
     std::u16string zipPath;
 
     // A developer machine takes its local archive instead of the package.
+    MarkStep(Step::kInflation);
     if (IsDeveloperMachine()) {
         ShowMessage(DeveloperNotice());
         zipPath = kLocalArchivePath;
     } else {
-        StepTimer timer(Step::kInflation);
         InflateEmbeddedPackage(*this, host, fs, zipPath);
     }
     // A missing or invalid archive ends the run here.
-    bool valid = false;
-    {
-        StepTimer timer(Step::kArchiveCheck);
-        valid = CheckArchive(fs, zipPath, host);
-    }
-    if (!valid) EndProcess();
+    MarkStep(Step::kArchiveCheck);
+    if (!CheckArchive(fs, zipPath, host)) EndProcess();
     // The product's running programs end before their files are replaced.
-    {
-        StepTimer timer(Step::kEndPrograms);
-        EndProductPrograms();
-    }
+    MarkStep(Step::kEndPrograms);
+    EndProductPrograms();
     // Every entry into the working folder; the ZIP file goes afterwards.
+    MarkStep(Step::kExtraction);
     host.positionStep = Step::kEntryBar;
-    {
-        StepTimer timer(Step::kExtraction);
-        UnpackArchive(fs, OemNameDecoder(), zipPath, host);
-    }
+    UnpackArchive(fs, OemNameDecoder(), zipPath, host);
     // The last status, shown for two seconds.
-    {
-        StepTimer timer(Step::kFinalPause);
-        AnnounceEndOfUnpacking(*this);
-    }
-    {
-        StepTimer timer(Step::kHandOff);
-        // The silent marker and the setup script. Everything is checked before
-        // the first file is written, so that a refused parameter or folder
-        // leaves nothing of the hand-off behind.
-        const HandOff handOff = PrepareHandOff(EditPath(), CommandLineParameters());
-        WriteHandOffFiles(handOff);
-        // The setup script starts, holding the working folder from here on.
-        StartSetupScript(ExecFile1, handOff, WorkingFolder.handles());
-    }
+    MarkStep(Step::kFinalPause);
+    AnnounceEndOfUnpacking(*this);
+    // The silent marker and the setup script, as prepared before anything was unpacked.
+    MarkStep(Step::kHandOff);
+    WriteHandOffFiles(SetupHandOff);
+    // The setup script starts, holding the working folder from here on.
+    StartSetupScript(ExecFile1, SetupHandOff, WorkingFolder.handles());
     WorkingFolder.release();
     // The window closes and the process ends.
     Close();

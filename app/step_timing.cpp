@@ -26,6 +26,23 @@ struct Slot {
 };
 Slot slots[static_cast<int>(Step::kCount)];
 
+// The run step under way and when it began.
+int currentStep = -1;
+long long currentSince = 0;
+
+bool isRunStep(Step step) {
+    switch (step) {
+        case Step::kWorkingFolder:
+        case Step::kInflation:
+        case Step::kArchiveCheck:
+        case Step::kEndPrograms:
+        case Step::kExtraction:
+        case Step::kFinalPause:
+        case Step::kHandOff: return true;
+        default: return false;
+    }
+}
+
 long long Ticks() {
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
@@ -53,10 +70,21 @@ StepTimer::~StepTimer() {
 }
 
 void MarkStep(Step step) {
-    FILETIME created{}, exited{}, kernel{}, user{}, now{};
+    const long long now = Ticks();
+    if (currentStep >= 0) {
+        slots[currentStep].ticks += now - currentSince;
+        ++slots[currentStep].count;
+        currentStep = -1;
+    }
+    if (isRunStep(step)) {
+        currentStep = static_cast<int>(step);
+        currentSince = now;
+        return;
+    }
+    FILETIME created{}, exited{}, kernel{}, user{}, clock{};
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimePreciseAsFileTime(&now);
-    slots[static_cast<int>(step)].mark = static_cast<double>(FileTimeValue(now) - FileTimeValue(created)) / 1e7;
+    GetSystemTimePreciseAsFileTime(&clock);
+    slots[static_cast<int>(step)].mark = static_cast<double>(FileTimeValue(clock) - FileTimeValue(created)) / 1e7;
 }
 
 void WriteStepTimes() {

@@ -7,24 +7,27 @@
 
 namespace sfx {
 
+// Three kinds: points in time (marked once), the run's steps (marked where
+// each begins; a step lasts until the next mark of any kind), and the
+// calls inside the steps (timed by a StepTimer scope, summed).
 enum class Step {
-    kEntry,        // wWinMain reached, seconds since the process was created
-    kFormCreated,  // the window made and its creation handler run, likewise
-    kShown,        // the window shown, likewise
-    kTimer,        // the timer fired, likewise
-    kWorkingFolder,
-    kInflation,
-    kProgressEvent,
-    kArchiveCheck,
-    kEndPrograms,
-    kExtraction,
-    kEntryBar,
-    kEntryStatus,
-    kEntryMessages,
-    kEntryPause,
-    kFinalPause,
-    kHandOff,
-    kEnd,          // the process ends, likewise
+    kEntry,        // point: wWinMain reached, seconds since the process was created
+    kFormCreated,  // point: the window made and its creation handler run
+    kShown,        // point: the window shown
+    kTimer,        // point: the timer fired
+    kWorkingFolder,  // run step
+    kInflation,      // run step (the developer check included)
+    kProgressEvent,  // call
+    kArchiveCheck,   // run step
+    kEndPrograms,    // run step
+    kExtraction,     // run step
+    kEntryBar,       // call
+    kEntryStatus,    // call
+    kEntryMessages,  // call
+    kEntryPause,     // call
+    kFinalPause,     // run step
+    kHandOff,        // run step
+    kEnd,          // point: the process ends
     kCount
 };
 
@@ -43,7 +46,8 @@ private:
     long long start_;
 };
 
-// A point in time, measured from the creation of the process.
+// A point in time, measured from the creation of the process, or the start
+// of a run step; either ends the run step marked before.
 void MarkStep(Step step);
 // Writes the lines; called as the process ends.
 void WriteStepTimes();

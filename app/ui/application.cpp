@@ -77,13 +77,14 @@ std::u16string ErrorText(std::exception_ptr error) {
     return u"Unbekannter Fehler";
 }
 
-void TApplication::HandleException(std::exception_ptr error) const {
-    const wchar_t* title = WidePath(title_);
+void TApplication::HandleException(std::exception_ptr error) const { ShowErrorBox(error, WidePath(title_)); }
+
+void TApplication::ShowErrorBox(std::exception_ptr error, const wchar_t* title) const {
     try {
         MessageBoxW(mainWindow_, WidePath(ErrorText(error)), title, MB_OK | MB_ICONERROR);
     } catch (const std::bad_alloc&) {
-        // No memory even for the text: the fixed one needs none, and nothing
-        // may leave here for the window procedure that called.
+        // The fixed text needs no memory, and nothing may leave here for the
+        // window procedure or the run that called.
         MessageBoxW(mainWindow_, reinterpret_cast<const wchar_t*>(kOutOfMemoryText), title, MB_OK | MB_ICONERROR);
     }
 }

@@ -32,6 +32,10 @@ public:
     // The standard error box: the error's text, titled with Title(), error
     // icon, OK. The caller carries on afterwards.
     void HandleException(std::exception_ptr error) const;
+    // An error box of the same kind with a title of its own. With no memory
+    // left even for the error's text, the fixed German one shows; nothing
+    // leaves here.
+    void ShowErrorBox(std::exception_ptr error, const wchar_t* title) const;
 
 private:
     bool processOneMessage();

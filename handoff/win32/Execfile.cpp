@@ -18,7 +18,7 @@ bool TExecFile::createProcess(const std::u16string& commandLine, std::span<const
     const DWORD suspended = handles.empty() ? 0 : CREATE_SUSPENDED;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, static_cast<DWORD>(FPriorityValue) | suspended,
-                        nullptr, nullptr, &StartUpInfo, &info))
+                        nullptr, FCurrentFolder.empty() ? nullptr : WidePath(FCurrentFolder), &StartUpInfo, &info))
         return false;
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
@@ -26,8 +26,7 @@ bool TExecFile::createProcess(const std::u16string& commandLine, std::span<const
         bool handed = true;
         for (const HANDLE handle : handles) {
             HANDLE copy = nullptr;
-            handed = handed && DuplicateHandle(GetCurrentProcess(), handle, process.get(), &copy, 0, FALSE,
-                                               DUPLICATE_SAME_ACCESS);
+            handed = handed && DuplicateHandle(GetCurrentProcess(), handle, process.get(), &copy, SYNCHRONIZE, FALSE, 0);
         }
         handed = handed && ResumeThread(thread.get()) != static_cast<DWORD>(-1);
         if (!handed) {

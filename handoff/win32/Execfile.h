@@ -39,6 +39,9 @@ public:
     void SetWaitStyle(TWaitStyle value) { FWaitStyle = value; }
     TWindowStyle WindowStyle() const { return FWindowStyle; }
     void SetWindowStyle(TWindowStyle value) { FWindowStyle = value; }
+    // The folder the started process begins in; empty: this process's own.
+    const std::u16string& CurrentFolder() const { return FCurrentFolder; }
+    void SetCurrentFolder(std::u16string value) { FCurrentFolder = std::move(value); }
     const TNotifyEvent& OnFail() const { return FOnFail; }
     void SetOnFail(TNotifyEvent handler) { FOnFail = std::move(handler); }
 
@@ -52,10 +55,11 @@ public:
     bool Execute();
     // Execute, with a copy of each of `handles` (this process's own) put
     // into the started process before it runs: what they hold stays held
-    // until that process has ended, whenever this one ends. The copies are
-    // not inheritable, so they stay in that process alone. A handle that
-    // cannot be put there fails the start, and the process is ended before
-    // it ran.
+    // until that process has ended, whenever this one ends. The copies
+    // carry no access beyond waiting on them (a sharing lock belongs to the
+    // open object, not to a handle's rights) and are not inheritable, so
+    // they stay in that process alone. A handle that cannot be put there
+    // fails the start, and the process is ended before it ran.
     bool ExecuteHolding(std::span<const HANDLE> handles);
     // Ends the most recently started process; false before any start.
     bool Terminate();
@@ -89,6 +93,7 @@ private:
     std::u16string FCommandLine;
     std::u16string FFParams;
     std::u16string FAssFName;
+    std::u16string FCurrentFolder;
     TWindowStyle FWindowStyle = TWindowStyle::wsNorm;
     STARTUPINFOW StartUpInfo{};
     // The latest started process. Its handles are ours until a later start

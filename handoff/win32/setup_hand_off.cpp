@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include "handoff/console_reading.h"
 #include "handoff/hand_off_errors.h"
 #include "package/errors.h"
 #include "package/text.h"
+#include "system/console_code_pages.h"
+#include "system/protected_folder.h"
 #include "system/system_error_text.h"
 #include "system/path_forms.h"
 #include "system/system_folder.h"
@@ -22,12 +25,22 @@ bool isAbsolute(const std::u16string& folder) {
     return folder.size() >= 3 && folder[1] == u':' && folder[2] == u'\\';
 }
 
-void writeFile(const std::u16string& path, const std::string& bytes) {
-    // Checked here: the system may accept longer paths than the ones the script's readers take.
+// Checked before anything is written: the system may accept longer paths
+// than the ones the script's readers take.
+void checkFullPath(const std::u16string& path) {
     if (path.size() > kMaxFullPath) throw FileCreateError(utf16ToUtf8(path), SystemErrorText(ERROR_FILENAME_EXCED_RANGE));
+}
+
+void writeFile(const std::u16string& path, const std::string& bytes) {
     Win32FileSystem fs;
     const auto file = fs.createFile(path);
     if (!bytes.empty()) file->writeExact(bytes.data(), bytes.size());
+}
+
+// The titles a console of cmd.exe started by its full path may take its
+// settings from: that path, and the system's own form of it.
+std::vector<std::u16string> cmdConsoleTitles(const std::u16string& cmdPath) {
+    return {cmdPath, u"%SystemRoot%\\System32\\cmd.exe"};
 }
 
 }  // namespace
@@ -75,9 +88,24 @@ HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<st
         CheckParametersCarriable(parameters, encode);
         throw FolderRefusedError(workingFolder);
     }
+    const std::u16string system = SystemFolder();
+    const std::u16string cmdPath = system + u"cmd.exe";
+    if (!FolderFormReadsAsWritten(*scriptFolder, AdministratorsGroupEnabled(), GetOEMCP(),
+                                  ConsoleCodePageSettings(cmdConsoleTitles(cmdPath)))) {
+        CheckParametersCarriable(parameters, encode);
+        throw FolderRefusedError(workingFolder);
+    }
     handOff.scriptFolder = *scriptFolder;
     handOff.scriptBytes = SetupScriptBytes(handOff.scriptFolder, parameters, encode);
     handOff.silentMarker = WantsSilentMarker(parameters);
+    if (handOff.silentMarker) checkFullPath(handOff.folder + kSilentMarkerName);
+    checkFullPath(handOff.folder + kSetupScriptName);
+    // Never a cmd.exe found by the search path; FolderFitsHandOff let only
+    // a script path through that ScriptStartParameters takes.
+    if (!system.empty()) {
+        handOff.commandLine = u"\"" + cmdPath + u"\"";
+        handOff.cmdParameters = ScriptStartParameters(handOff.scriptFolder + kSetupScriptName).value_or(u"");
+    }
     return handOff;
 }
 
@@ -87,15 +115,14 @@ void WriteHandOffFiles(const HandOff& handOff) {
 }
 
 void StartSetupScript(TExecFile& launcher, const HandOff& handOff, std::span<const HANDLE> heldFolders) {
-    const auto parameters = ScriptStartParameters(handOff.scriptFolder + kSetupScriptName);
-    const std::u16string system = SystemFolder();
-    // Never a cmd.exe found by the search path, and no folder that PrepareHandOff let not through.
-    if (!parameters || system.empty()) return;
-    launcher.SetCommandLine(u"\"" + system + u"cmd.exe\"");
-    launcher.SetParameters(*parameters);
+    if (handOff.commandLine.empty()) return;
+    launcher.SetCommandLine(handOff.commandLine);
+    launcher.SetParameters(handOff.cmdParameters);
     // The program is named by its full path: an association, which the user may set, has nothing to add.
     launcher.SetAssociate(false);
     launcher.SetWindowStyle(TWindowStyle::wsHide);
+    // Started in the folder it is to run in, not in whatever the stub's own current folder is.
+    if (HasDriveLetter(handOff.folder)) launcher.SetCurrentFolder(handOff.folder);
     launcher.ExecuteHolding(heldFolders);
 }
 

@@ -28,30 +28,34 @@ CodePageEncoder ConsoleCodePageEncoder();
 void CheckForwardedParameters(const std::vector<std::u16string>& parameters);
 
 struct HandOff {
-    std::u16string folder;      // where the files go: absolute, long form
+    std::u16string folder;        // where the files go: absolute, long form
     std::u16string scriptFolder;  // the folder as the script and cmd.exe see it: long or short form
     bool silentMarker = false;
     std::string scriptBytes;
+    std::u16string commandLine;  // the system's cmd.exe, quoted; empty when the system names no system folder
+    std::u16string cmdParameters;
 };
 
-// Works out everything before anything is written. A relative working
-// folder is made absolute from the current folder, so that the script
-// finds the inner setup after its CD; the script names it in the form
-// ScriptFolderForm picks of its long and short names. Raises
-// ParameterRefusedError or FolderRefusedError (with `workingFolder` as
-// given).
+// Works out everything the hand-off writes and starts, before anything is
+// unpacked, and refuses there: a relative working folder is made absolute
+// from the current folder, so that the script finds the inner setup after
+// its CD; the script names it in the form ScriptFolderForm picks of its
+// long and short names, and an elevated stub uses a form beyond plain
+// ASCII only where the user's console settings read it in the code page it
+// is written in. Raises ParameterRefusedError or FolderRefusedError (with
+// `workingFolder` as given), and FileCreateError with the system's text
+// for a file whose full path is longer than 259 characters.
 HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<std::u16string>& parameters);
 
 // The marker (when asked for) and the script, each created or replaced.
-// Raises FileCreateError or StreamWriteError with the system's text; a
-// full path longer than 259 characters is refused the same way.
+// Raises FileCreateError or StreamWriteError with the system's text.
 void WriteHandOffFiles(const HandOff& handOff);
 
 // The system's cmd.exe by its full path, with the settings of
 // ScriptStartParameters, runs the script and nothing else, hidden and
-// without waiting. It holds `heldFolders` (handles of this process) until
-// it has ended, and it ends only after the program its script started.
-// Whether it started is not looked at.
+// without waiting, in the working folder. It holds `heldFolders` (handles
+// of this process) until it has ended, and it ends only after the program
+// its script started. Whether it started is not looked at.
 void StartSetupScript(TExecFile& launcher, const HandOff& handOff, std::span<const HANDLE> heldFolders);
 
 }  // namespace sfx

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "packed_run.h"
 #include "stand_in.h"
 #include "stub_fixture.h"
+#include "unix_link.h"
 
 namespace sfx::gui {
 namespace {
@@ -48,6 +51,29 @@ bool waitUntilRenamable(const std::wstring& folder) {
     }
     return false;
 }
+
+// TEMP and TMP for the stubs started in its scope, which inherit the
+// test's environment, as a program of the user could set them for the
+// elevated stub; both are put back as they were.
+class TemporaryFolderSetting {
+public:
+    explicit TemporaryFolderSetting(const std::wstring& folder) {
+        for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+            std::wstring value(32768, L'\0');
+            const DWORD n = GetEnvironmentVariableW(name, value.data(), 32768);
+            saved_.push_back({name, n > 0 && n < 32768 ? std::optional<std::wstring>(value.substr(0, n)) : std::nullopt});
+            SetEnvironmentVariableW(name, folder.c_str());
+        }
+    }
+    ~TemporaryFolderSetting() {
+        for (const auto& [name, value] : saved_) SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
+    }
+    TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
+    TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
+
+private:
+    std::vector<std::pair<const wchar_t*, std::optional<std::wstring>>> saved_;
+};
 
 class HandOffRun : public StubTest {
 protected:
@@ -295,31 +321,18 @@ TEST_F(HandOffRun, CharactersThatCmdActsOnArriveAsText) {
 // by its long name. Either way the script reads the same in every code
 // page a console may have.
 TEST_F(HandOffRun, TemporaryFolderWithCharactersOutsideTheAnsiOrOemCodePage) {
-    // The stub inherits the test's environment; both names are put back as they were.
-    struct Variable {
-        const wchar_t* name;
-        std::optional<std::wstring> value;
-    };
-    std::vector<Variable> saved;
-    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
-        wchar_t value[32768];
-        const DWORD n = GetEnvironmentVariableW(name, value, 32768);
-        saved.push_back({name, n > 0 && n < 32768 ? std::optional<std::wstring>(value) : std::nullopt});
-    }
-    const auto restore = [&saved] {
-        for (const auto& v : saved) SetEnvironmentVariableW(v.name, v.value ? v.value->c_str() : nullptr);
-    };
     const std::pair<std::wstring, bool> cases[] = {
         {L"Bücher", true}, {L"Preis €", true}, {L"資料", true}, {L"Mein Temp", false}};
     for (const auto& [name, viaShortName] : cases) {
         SCOPED_TRACE(narrow(name));
         const std::wstring temp = makeFolder(name);
-        SetEnvironmentVariableW(L"TMP", temp.c_str());
-        SetEnvironmentVariableW(L"TEMP", temp.c_str());
-        ui::Process p = start(L"/x");
-        ui::ProcessGuard guard(p);
-        const RunRecord record = watchRun(p);
-        restore();
+        RunRecord record;
+        {
+            const TemporaryFolderSetting setting(temp);
+            ui::Process p = start(L"/x");
+            ui::ProcessGuard guard(p);
+            record = watchRun(p);
+        }
         EXPECT_EQ(record.exitCode, 0u);
         EXPECT_TRUE(record.boxes.empty()) << describe(record.boxes);
 
@@ -384,23 +397,146 @@ TEST_F(HandOffRun, UnwritableScriptEndsInTheStandardErrorBox) {
     const std::wstring blocked = makeFolder(L"Ziel");
     writeBytes(blocked + kScript, "alt");
     ASSERT_TRUE(SetFileAttributesW((blocked + kScript).c_str(), FILE_ATTRIBUTE_READONLY));
-    // Room for the package's names, none for the script's: 259 characters at most.
-    std::wstring deep = stubFolder();
-    while (deep.size() + 12 < 240) deep += L"tiefer-ordner\\", CreateDirectoryW(deep.c_str(), nullptr);
-    deep += std::wstring(240 - deep.size() - 1, L'x') + L"\\";
-    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
-    ASSERT_EQ(deep.size(), 240u);
-
-    for (const std::wstring& folder : {blocked, deep}) {
-        SCOPED_TRACE(narrow(folder));
-        const ui::MessageBoxInfo box = refusedRun(L"\"" + folder.substr(0, folder.size() - 1) + L"\"");
-        EXPECT_EQ(box.title, L"sfxstub");
-        const std::wstring prefix = L"Datei \"" + folder + kScript + L"\" kann nicht erstellt werden. ";
-        EXPECT_EQ(box.text.substr(0, prefix.size()), prefix) << narrow(box.text);
-        EXPECT_TRUE(exists(folder + L"daten\\liesmich.txt"));
-        EXPECT_FALSE(innerSetupRecorded(folder));
-    }
+    const ui::MessageBoxInfo box = refusedRun(L"\"" + blocked.substr(0, blocked.size() - 1) + L"\"");
+    EXPECT_EQ(box.title, L"sfxstub");
+    const std::wstring prefix = L"Datei \"" + blocked + kScript + L"\" kann nicht erstellt werden. ";
+    EXPECT_EQ(box.text.substr(0, prefix.size()), prefix) << narrow(box.text);
+    EXPECT_TRUE(exists(blocked + L"daten\\liesmich.txt"));
+    EXPECT_FALSE(innerSetupRecorded(blocked));
     EXPECT_EQ(readBytes(blocked + kScript), "alt");
+}
+
+// TEMP is any program's of the user to set. Whatever the hand-off would
+// refuse of the folder it gives, and a folder the stub cannot have as its
+// own, end the run as soon as the working folder is chosen: none of the
+// product's programs is ended, nothing is unpacked, the box and the end
+// are those of the other refusals.
+TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnpacked) {
+    const std::wstring programs = makeFolder(L"Programme");
+    // TEMP with two "%": cmd.exe would expand what lies between them.
+    const std::wstring percent = makeFolder(L"t4%p%q");
+    // TEMP so deep that the script's full path passes 259 characters, while
+    // the folders and the ZIP file's path could still be made.
+    std::wstring deepTemp = stubFolder();
+    while (deepTemp.size() + 14 < 200) deepTemp += L"tiefer-ordner\\", CreateDirectoryW(deepTemp.c_str(), nullptr);
+    deepTemp += std::wstring(200 - deepTemp.size() - 1, L'x') + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(deepTemp.c_str(), nullptr));
+    // A target folder given as the first parameter with the same trouble.
+    std::wstring deepTarget = stubFolder();
+    while (deepTarget.size() + 12 < 240) deepTarget += L"ziel-ordner\\", CreateDirectoryW(deepTarget.c_str(), nullptr);
+    deepTarget += std::wstring(240 - deepTarget.size() - 1, L'y') + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(deepTarget.c_str(), nullptr));
+    // A TEMP whose "__Horalith.App-Setup" is a file: no folder of the stub's own can be had there.
+    const std::wstring blockedTemp = makeFolder(L"besetzt");
+    writeBytes(blockedTemp + L"__Horalith.App-Setup", "");
+    // A network-style TEMP: access list and hold would be a file server's promises.
+    const std::wstring share = L"ablage-" + std::to_wstring(GetCurrentProcessId());
+    const bool haveShare = test::MakeWineShare(L"sfxhost", share);
+    const std::wstring networkTemp = L"\\\\sfxhost\\" + share + L"\\";
+
+    const std::wstring longParameter(8150, L'a');
+    const std::wstring folderRefused = L"Der Arbeitsordner kann nicht an das Setup übergeben werden: ";
+    const struct {
+        const char* what;
+        std::wstring arguments;
+        std::wstring temp;    // empty: the test's own TEMP
+        std::wstring target;  // the folder that must stay without anything unpacked
+        std::wstring boxStart;
+    } cases[] = {
+        {"a parameter that fits beside C:\\ but not beside the real folder", L"/x " + longParameter, {}, {},
+         kParameterRefused + longParameter.substr(0, 100)},
+        {"TEMP with two percent signs", L"/x", percent, percent, folderRefused + percent},
+        {"TEMP too deep for the script's path", L"/silent", deepTemp, deepTemp, L"Datei \"" + deepTemp},
+        {"a target folder too deep for the script's path", L"\"" + deepTarget.substr(0, deepTarget.size() - 1) + L"\"",
+         {}, deepTarget, L"Datei \"" + deepTarget + kScript + L"\" kann nicht erstellt werden. "},
+        {"TEMP where the run's folders cannot be the stub's own", L"/x", blockedTemp, blockedTemp,
+         folderRefused + blockedTemp + L"__Horalith.App-Setup\\{"},
+        {"a network-style TEMP", L"/x", haveShare ? networkTemp : L"", haveShare ? networkTemp : L"",
+         folderRefused + networkTemp + L"__Horalith.App-Setup\\{"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.boxStart.find(networkTemp) != std::wstring::npos && !haveShare) {
+            std::printf("[ skipped  ] %s: no share of Wine's here\n", c.what);
+            continue;
+        }
+        std::vector<std::unique_ptr<ui::StandIn>> running;
+        for (const wchar_t* name : {L"Brenlok.exe", L"Horalith.App.exe"})
+            running.push_back(std::make_unique<ui::StandIn>(programs + name));
+        const auto before = newWorkingFolders();
+        const auto targetBefore = c.target.empty() ? std::set<std::wstring>() : filesIn(c.target);
+
+        std::optional<TemporaryFolderSetting> setting;
+        if (!c.temp.empty()) setting.emplace(c.temp);
+        const ui::MessageBoxInfo box = refusedRun(c.arguments, kInitialStatus);
+        setting.reset();
+        EXPECT_EQ(box.title, L"sfxstub");
+        EXPECT_EQ(box.text.substr(0, c.boxStart.size()), c.boxStart) << narrow(box.text.substr(0, 300));
+        ui::waitUntilNoneRuns(L"taskkill.exe", 20s);
+        for (const auto& program : running) EXPECT_TRUE(program->running());
+        // Nothing unpacked: the run's own folder, where one was made, is empty.
+        const std::wstring root = c.temp.empty() ? defaultWorkingRoot() : c.temp + L"__Horalith.App-Setup\\";
+        for (const auto& name : filesIn(root)) {
+            if (c.temp.empty() && before.count(name)) continue;
+            EXPECT_TRUE(filesIn(root + name).empty()) << narrow(root + name);
+        }
+        if (!c.target.empty()) {
+            auto now = filesIn(c.target);
+            now.erase(L"__Horalith.App-Setup");
+            auto then = targetBefore;
+            then.erase(L"__Horalith.App-Setup");
+            EXPECT_EQ(now, then);
+        }
+    }
+    if (haveShare) removeTree(networkTemp.substr(0, networkTemp.size() - 1));
+}
+
+// TEMP leads through a link that a program of the user can point elsewhere
+// at any moment; here, once everything is unpacked, at a tree of its own
+// with its own marvix.exe in a folder of the run's name. The run works in
+// the folder it holds, so only the packaged inner setup runs, and nothing
+// of the hand-off lands in the other tree.
+TEST_F(HandOffRun, ALinkInTempPointedElsewhereAfterTheExtractionStartsNothingElse) {
+    const std::wstring real1 = makeFolder(L"real1");
+    const std::wstring real2 = makeFolder(L"real2");
+    const std::wstring link = stubFolder() + L"j";
+    const test::UnixLinkRemover remover(link);
+    if (!test::PointUnixLink(link, L"real1")) GTEST_SKIP() << "no Unix link here (not Wine)";
+
+    std::wstring planted;
+    bool pointedAway = false;
+    RunRecord record;
+    {
+        const TemporaryFolderSetting setting(link + L"\\");
+        ui::Process p = start(L"/silent");
+        ui::ProcessGuard guard(p);
+        record = watchRun(p, [&](HWND, const std::wstring& status) {
+            if (status != kFinalStatus || pointedAway) return;
+            const auto made = filesIn(real1 + L"__Horalith.App-Setup");
+            if (made.size() != 1) return;
+            const std::wstring other = real2 + L"__Horalith.App-Setup";
+            CreateDirectoryW(other.c_str(), nullptr);
+            planted = other + L"\\" + *made.begin() + L"\\";
+            CreateDirectoryW(planted.c_str(), nullptr);
+            ui::plantStandIn(planted + L"marvix.exe");
+            pointedAway = test::PointUnixLink(link, L"real2");
+        });
+    }
+    EXPECT_EQ(record.exitCode, 0u);
+    EXPECT_TRUE(record.boxes.empty()) << describe(record.boxes);
+    ASSERT_TRUE(pointedAway) << "the link was not pointed elsewhere during the final pause";
+
+    const auto made = filesIn(real1 + L"__Horalith.App-Setup");
+    ASSERT_EQ(made.size(), 1u);
+    const std::wstring folder = real1 + L"__Horalith.App-Setup\\" + *made.begin() + L"\\";
+    const InnerSetupRecord inner = waitForInnerSetup(folder);
+    ASSERT_TRUE(inner.present) << "the packaged inner setup did not run";
+    EXPECT_TRUE(sameFolder(inner.workingFolder, folder)) << narrow(inner.workingFolder);
+    EXPECT_EQ(inner.arguments, std::vector<std::wstring>{L"/silent"});
+    EXPECT_TRUE(exists(folder + kMarker));
+    Sleep(1000);
+    EXPECT_FALSE(ui::standInRan(planted + L"marvix.exe")) << "the other tree's program ran";
+    EXPECT_EQ(filesIn(planted), (std::set<std::wstring>{L"marvix.exe"}));
 }
 
 // An earlier run's script is replaced; a marker is left alone without "/silent".

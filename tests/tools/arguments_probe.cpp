@@ -11,6 +11,10 @@
 //   SFX_PROBE_DELETE    when set, first deletes everything in its working
 //                       folder but itself and its record, as an inner setup
 //                       that cleans up; "not deleted: <path>" for what stays
+//   SFX_PROBE_CHILD     a command line it starts after writing the record,
+//                       handing on every inheritable handle it has, and
+//                       does not wait for (as an inner setup that starts
+//                       the product); the child gets no SFX_PROBE_CHILD
 //   SFX_PROBE_SLEEP_MS  how long to sleep after writing the record
 //   SFX_PROBE_EXIT_CODE the exit code
 //
@@ -118,6 +122,16 @@ int run() {
     append(record + L".part", text);
     MoveFileExW((record + L".part").c_str(), record.c_str(), MOVEFILE_REPLACE_EXISTING);
 
+    if (std::wstring child = environment(L"SFX_PROBE_CHILD"); !child.empty()) {
+        SetEnvironmentVariableW(L"SFX_PROBE_CHILD", nullptr);
+        STARTUPINFOW childStartup{};
+        childStartup.cb = sizeof(childStartup);
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(nullptr, child.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &childStartup, &started)) {
+            CloseHandle(started.hThread);
+            CloseHandle(started.hProcess);
+        }
+    }
     const std::wstring sleep = environment(L"SFX_PROBE_SLEEP_MS");
     if (!sleep.empty()) Sleep(static_cast<DWORD>(std::stoul(sleep)));
     const std::wstring code = environment(L"SFX_PROBE_EXIT_CODE");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,8 @@
 #include "scratch_folder.h"
 #include "under_wine.h"
 #include "unix_path.h"
+#include "stand_in.h"
+#include "system/process_termination.h"
 #include "system/unique_handle.h"
 #include "system/wide_path.h"
 
@@ -75,6 +78,7 @@ protected:
         setEnvironment(L"SFX_PROBE_RECORD", L"");
         setEnvironment(L"SFX_PROBE_SLEEP_MS", L"");
         setEnvironment(L"SFX_PROBE_EXIT_CODE", L"");
+        setEnvironment(L"SFX_PROBE_CHILD", L"");
     }
     std::u16string record() const { return scratch_ / u"probe.record"; }
     std::u16string quotedProbe() const { return u"\"" + kProbe + u"\""; }
@@ -400,19 +404,62 @@ TEST_F(ExecFileTest, HandlesGivenToTheStartLiveOnInTheStartedProcessAlone) {
     EXPECT_TRUE(free) << "still held after the process ended";
 }
 
+// The copies are the started process's alone: what it starts in turn with
+// handle inheritance on (the inner setup starting the product) does not
+// get them, so the folder is free once the started process has ended,
+// while its child still runs.
+TEST_F(ExecFileTest, CopiesOfTheGivenHandlesAreNotHandedOnToTheStartedProcessesChildren) {
+    const std::u16string given = scratch_ / u"gegeben";
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(given), nullptr));
+    UniqueHandle givenHandle = holdFolder(given, false);
+    ASSERT_TRUE(givenHandle);
+    const std::wstring child = reinterpret_cast<const wchar_t*>((scratch_ / u"Kind.exe").c_str());
+    ui::plantStandIn(child);
+
+    setEnvironment(L"SFX_PROBE_CHILD", L"\"" + child + L"\"");
+    TExecFile exec;
+    exec.SetCommandLine(quotedProbe());
+    const HANDLE handles[] = {givenHandle.get()};
+    ASSERT_TRUE(exec.ExecuteHolding(handles));
+    givenHandle.reset();
+    ASSERT_EQ(waitForRecord(record(), "exit").count("exit"), 1u);
+    bool childStarted = false;
+    for (int i = 0; i < 100 && !(childStarted = ui::standInRan(child)); ++i) Sleep(50);
+    ASSERT_TRUE(childStarted);
+    bool free = false;
+    for (int i = 0; i < 100 && !(free = renamesAndBack(given)); ++i) Sleep(50);
+    const bool childRan = TerminateProcessByName(u"Kind.exe");
+    EXPECT_TRUE(free) << "the started program's child holds the folder";
+    EXPECT_TRUE(childRan) << "the child had ended too soon to show it";
+}
+
 // A handle that cannot be put into the process fails the start the usual
-// way, and the process is ended before it ran.
+// way, and the process is ended before it ran: no suspended process of its
+// image is left behind to hold what it had been given so far.
 TEST_F(ExecFileTest, AHandleThatCannotBeGivenFailsTheStart) {
+    const std::u16string folder = scratch_ / u"gegeben";
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
+    const std::u16string probe = scratch_ / u"Startfehler.exe";
+    ASSERT_TRUE(CopyFileW(ScratchFolder::wide(kProbe), ScratchFolder::wide(probe), FALSE));
+    UniqueHandle held = holdFolder(folder, false);
     TExecFile exec;
     int failures = 0;
     exec.SetOnFail([&](TExecFile&) { ++failures; });
-    exec.SetCommandLine(quotedProbe());
-    const HANDLE handles[] = {reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x7ff0))};
+    exec.SetCommandLine(u"\"" + probe + u"\"");
+    const HANDLE handles[] = {held.get(), reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x7ff0))};
     EXPECT_FALSE(exec.ExecuteHolding(handles));
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(exec.ErrorCode(), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(exec.Terminate()) << "a process that was ended counts as never started";
-    Sleep(500);
+    held.reset();
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        const auto names = ui::runningImageNames();
+        gone = std::find(names.begin(), names.end(), L"Startfehler.exe") == names.end();
+        if (!gone) Sleep(50);
+    }
+    EXPECT_TRUE(gone) << "the process that failed to start is still there";
+    EXPECT_TRUE(renamesAndBack(folder)) << "the failed start still holds the folder";
     EXPECT_EQ(GetFileAttributesW(ScratchFolder::wide(record())), INVALID_FILE_ATTRIBUTES) << "the probe ran";
 }
 

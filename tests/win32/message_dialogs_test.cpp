@@ -120,20 +120,30 @@ TEST_F(MessageDialogs, AnEscapingErrorShowsTheStandardErrorBoxAndTheCallerGoesOn
 }
 
 // Out of memory even for the error's text: the box still says why, and
-// nothing escapes into the window procedure that ran the handler.
+// nothing escapes into the window procedure that ran the handler, nor into
+// the run that shows the inflation's error box.
 TEST_F(MessageDialogs, NoMemoryLeftForTheTextStillGivesTheGermanOne) {
-    bool carriedOn = false;
-    const SeenBox seen = answerBox([&] {
-        {
-            test::FailingAllocations none;
-            RunEventHandler([] { throw std::bad_alloc(); });
-        }
-        carriedOn = true;
-    });
-    EXPECT_EQ(seen.title, u"win32_tests");
-    EXPECT_EQ(seen.text, u"Zu wenig Arbeitsspeicher");
-    EXPECT_TRUE(seen.icon);
-    EXPECT_TRUE(carriedOn);
+    const struct {
+        std::function<void()> show;
+        std::u16string title;
+    } cases[] = {
+        {[] { RunEventHandler([] { throw std::bad_alloc(); }); }, u"win32_tests"},
+        {[] { Application().ShowErrorBox(std::make_exception_ptr(std::bad_alloc()), L"Error"); }, u"Error"},
+    };
+    for (const auto& c : cases) {
+        bool carriedOn = false;
+        const SeenBox seen = answerBox([&] {
+            {
+                test::FailingAllocations none;
+                c.show();
+            }
+            carriedOn = true;
+        });
+        EXPECT_EQ(seen.title, c.title);
+        EXPECT_EQ(seen.text, u"Zu wenig Arbeitsspeicher");
+        EXPECT_TRUE(seen.icon);
+        EXPECT_TRUE(carriedOn);
+    }
 }
 
 TEST_F(MessageDialogs, PlainAndInformationDialogs) {

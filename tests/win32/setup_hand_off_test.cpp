@@ -200,10 +200,11 @@ TEST(SetupHandOff, BestFitStandInsForCmdCharactersAreRefused) {
 TEST(SetupHandOff, CmdHoldsTheFoldersUntilTheInnerSetupHasEnded) {
     ScratchFolder scratch;
     const std::u16string parent = scratch / u"__Horalith.App-Setup";
-    const std::u16string folder = parent + u"\\" + NewGuidText().value() + u"\\";
-    const std::u16string folderName = folder.substr(0, folder.size() - 1);
     HeldWorkingFolder held;
-    ASSERT_TRUE(held.create(parent, folder));
+    const auto created = held.create(parent, NewGuidText().value());
+    ASSERT_TRUE(created);
+    const std::u16string folder = *created;
+    const std::u16string folderName = folder.substr(0, folder.size() - 1);
     putInnerSetup(folder);
     ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder + u"daten"), nullptr));
     writeFile(folder + u"daten\\liesmich.txt", "Horalith.App\r\n");
