@@ -442,6 +442,7 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
         std::wstring temp;    // empty: the test's own TEMP
         std::wstring target;  // the folder that must stay without anything unpacked
         std::wstring boxStart;
+        bool runFolders = true;  // whether the run's folders may be made before the refusal
     } cases[] = {
         {"a parameter that fits beside C:\\ but not beside the real folder", L"/x " + longParameter, {}, {},
          kParameterRefused + longParameter.substr(0, 100)},
@@ -452,7 +453,7 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
         {"TEMP where the run's folders cannot be the stub's own", L"/x", blockedTemp, blockedTemp,
          folderRefused + blockedTemp + L"__Horalith.App-Setup\\{"},
         {"a network-style TEMP", L"/x", haveShare ? networkTemp : L"", haveShare ? networkTemp : L"",
-         folderRefused + networkTemp + L"__Horalith.App-Setup\\{"},
+         folderRefused + networkTemp + L"__Horalith.App-Setup\\{", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -482,9 +483,11 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
         }
         if (!c.target.empty()) {
             auto now = filesIn(c.target);
-            now.erase(L"__Horalith.App-Setup");
             auto then = targetBefore;
-            then.erase(L"__Horalith.App-Setup");
+            if (c.runFolders) {
+                now.erase(L"__Horalith.App-Setup");
+                then.erase(L"__Horalith.App-Setup");
+            }
             EXPECT_EQ(now, then);
         }
     }
