@@ -124,6 +124,8 @@ TEST(ZipReader, OpeningRefusesBrokenDirectories) {
         {"stray-end-record-beyond.bin", "Fehler beim Lesen der Zip-Datei"},
         {"cd-offset-beyond.zip", "Fehler beim Lesen der Zip-Datei"},
         {"count-too-large.zip", "Fehler beim Lesen der Zip-Datei"},
+        {"zip64-count-at-bound.zip", "Ungültige Signatur des zentralen Zip-Headers"},
+        {"zip64-count-past-bound.zip", "Fehler beim Lesen der Zip-Datei"},
         {"signature-at-very-end.bin", "Fehler beim Lesen der Zip-Datei"},
         {"empty-file.zip", "Fehler beim Lesen der Zip-Datei"},
     };
