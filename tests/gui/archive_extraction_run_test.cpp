@@ -86,6 +86,8 @@ TEST_F(ArchiveExtractionRun, RelativeTargetFolderGetsTheFilesWithTheirNamesTimes
         {L"nur-lesen.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, fromLocal(2024, 7, 15, 13, 45, 30)},
         {L"versteckt.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, fromLocal(1999, 12, 31, 23, 59, 58)},
         {L"system.txt", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE, fromLocal(2026, 12, 21, 9, 0, 0)},
+        {L"Grüße – Ωmega.txt", FILE_ATTRIBUTE_ARCHIVE, fromLocal(2026, 12, 21, 9, 0, 0)},
+        {L"ohne\\ordner\\datei.txt", FILE_ATTRIBUTE_ARCHIVE, fromLocal(2025, 3, 14, 15, 9, 26)},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(narrow(e.name));

@@ -46,6 +46,8 @@ constexpr FixtureCase kCases[] = {
     {"cd-offset-beyond.zip", "Fehler beim Lesen der Zip-Datei"},
     {"count-too-large.zip", "Fehler beim Lesen der Zip-Datei"},
     {"zip64-count-huge.zip", "Fehler beim Lesen der Zip-Datei"},
+    {"zip64-count-at-bound.zip", "Ungültige Signatur des zentralen Zip-Headers"},
+    {"zip64-count-past-bound.zip", "Fehler beim Lesen der Zip-Datei"},
     {"local-offset-beyond.zip", "Fehler beim Lesen der Zip-Datei"},
     {"crc-mismatch.zip", "Fehler beim Lesen der Zip-Datei"},
     {"damaged-deflate.zip", "data error"},

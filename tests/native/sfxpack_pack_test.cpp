@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using sfx::testing::ListTree;
 using sfx::testing::ReadFileBytes;
 using sfx::testing::ScratchFolder;
+using sfx::testing::WriteFileBytes;
 
 // Mixed content: compressible text runs and random stretches.
 std::string largeFile(std::size_t size = 20 << 20) {
@@ -174,6 +175,57 @@ void expectResourceDirectoriesAsTheLoaderReadsThem(const fs::path& exe) {
     }
 }
 
+// The headers as pefile reads them, and where the resources' data ends.
+struct PeLayout {
+    struct Section {
+        std::string name;
+        std::uint64_t rawPointer = 0, rawSize = 0, rva = 0, virtualSize = 0;
+    };
+    std::uint64_t fileAlignment = 0, sectionAlignment = 0;
+    std::vector<Section> sections;
+    std::uint64_t resourcesRva = 0, resourcesEnd = 0;
+
+    const Section* packageSection() const {
+        for (const Section& s : sections)
+            if (s.rva == resourcesRva) return &s;
+        return nullptr;
+    }
+};
+
+PeLayout layoutOf(const fs::path& exe) {
+    PeLayout layout;
+    for (const std::string& line : Lines(PeAndZipTool("layout " + Quote(exe)).out)) {
+        std::istringstream in(line);
+        std::string kind;
+        in >> kind;
+        if (kind == "alignment") {
+            in >> layout.fileAlignment >> layout.sectionAlignment;
+        } else if (kind == "section") {
+            PeLayout::Section& s = layout.sections.emplace_back();
+            in >> s.name >> s.rawPointer >> s.rawSize >> s.rva >> s.virtualSize;
+        } else if (kind == "resources") {
+            in >> layout.resourcesRva >> layout.resourcesEnd;
+        }
+    }
+    return layout;
+}
+
+// What a strict loader or a signing tool checks of the section headers:
+// every raw size in whole units of the file alignment, and the package's
+// section spanning every resource byte, with less than one unit of raw
+// data to spare.
+void expectSectionHeadersALoaderAccepts(const fs::path& exe) {
+    const PeLayout layout = layoutOf(exe);
+    ASSERT_GT(layout.fileAlignment, 0u);
+    for (const PeLayout::Section& s : layout.sections)
+        EXPECT_EQ(s.rawSize % layout.fileAlignment, 0u) << s.name << " raw size " << s.rawSize;
+    const PeLayout::Section* package = layout.packageSection();
+    ASSERT_NE(package, nullptr) << "no section starts at the resource directory";
+    EXPECT_GE(package->rva + package->virtualSize, layout.resourcesEnd) << "virtual size " << package->virtualSize;
+    EXPECT_GE(package->rawSize, package->virtualSize);
+    EXPECT_LT(package->rawSize - package->virtualSize, layout.fileAlignment);
+}
+
 // Each stub layout: .reloc after .rsrc (a new section is appended), .rsrc
 // last (rebuilt in place), a COFF symbol table after the sections, and no
 // resources at all.
@@ -211,6 +263,7 @@ TEST_P(StubLayouts, KeepEveryOtherResourceByteForByteAndFixTheChecksum) {
         EXPECT_TRUE(name.starts_with(".rsrc")) << sections.back();
         EXPECT_EQ(offset % 4096, 0u) << sections.back();
     }
+    expectSectionHeadersALoaderAccepts(installer);
 
     // Packing the installer again replaces its package instead of adding one.
     const fs::path again = scratch.path() / "again.exe";
@@ -223,6 +276,33 @@ TEST_P(StubLayouts, KeepEveryOtherResourceByteForByteAndFixTheChecksum) {
                             [](const std::string& l) { return l.starts_with("10 SFX"); }),
               2);
     EXPECT_EQ(Sfxpack("inspect " + Quote(again)).exitCode, 0);
+}
+
+// The package's section ends one byte past a page of memory: that byte is
+// mapped only if the section's virtual size takes it in. The last resource
+// is the package data, so its size moves the section's end byte by byte.
+TEST_P(StubLayouts, APackageSectionEndingJustPastAPageKeepsItsLastByte) {
+    const fs::path stub = StubFixture(GetParam());
+    const fs::path data = scratch.path() / "data.bin";
+    const auto packRaw = [&](std::size_t size) {
+        WriteFileBytes(data, std::string(size, 'd'));
+        const CommandResult r = Sfxpack("pack-raw --stub " + Quote(stub) + " --size 7 --data " + Quote(data) +
+                                        " -o " + Quote(installer));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return layoutOf(installer);
+    };
+    const std::size_t first = 10000;
+    const PeLayout trial = packRaw(first);
+    ASSERT_NE(trial.packageSection(), nullptr);
+    const std::uint64_t page = trial.sectionAlignment;
+    const std::uint64_t trialEnd = trial.resourcesEnd - trial.packageSection()->rva;
+    const PeLayout layout = packRaw(first + (page + 1 - trialEnd % page) % page);
+    const PeLayout::Section* package = layout.packageSection();
+    ASSERT_NE(package, nullptr);
+    ASSERT_EQ((layout.resourcesEnd - package->rva) % page, 1u) << "the section does not end just past a page";
+    const std::uint64_t mapped = (package->virtualSize + page - 1) / page * page;
+    EXPECT_LT(layout.resourcesEnd - 1, package->rva + mapped) << "the last package byte is not mapped";
+    expectSectionHeadersALoaderAccepts(installer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stubs, StubLayouts,

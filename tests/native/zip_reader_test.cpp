@@ -124,6 +124,8 @@ TEST(ZipReader, OpeningRefusesBrokenDirectories) {
         {"stray-end-record-beyond.bin", "Fehler beim Lesen der Zip-Datei"},
         {"cd-offset-beyond.zip", "Fehler beim Lesen der Zip-Datei"},
         {"count-too-large.zip", "Fehler beim Lesen der Zip-Datei"},
+        {"zip64-count-at-bound.zip", "Ungültige Signatur des zentralen Zip-Headers"},
+        {"zip64-count-past-bound.zip", "Fehler beim Lesen der Zip-Datei"},
         {"signature-at-very-end.bin", "Fehler beim Lesen der Zip-Datei"},
         {"empty-file.zip", "Fehler beim Lesen der Zip-Datei"},
     };
@@ -276,6 +278,7 @@ TEST(ZipReader, SetsValidDosTimesAndSkipsImpossibleOnes) {
     extractAll(reader, out.windowsPath());
     EXPECT_EQ(modified(out.path() / "valid.txt"), localTime(2021, 6, 15, 12, 34, 56));
     EXPECT_EQ(modified(out.path() / "leap-day.txt"), localTime(2020, 2, 29, 0, 0, 0));
+    EXPECT_EQ(modified(out.path() / "last.txt"), localTime(2107, 12, 31, 23, 59, 58));
     for (const char* name : {"month-0.txt", "month-13.txt", "day-0.txt", "feb-29-2021.txt", "hour-24.txt",
                              "minute-60.txt", "second-60.txt", "zero.txt"}) {
         EXPECT_GE(modified(out.path() / name), before) << name;

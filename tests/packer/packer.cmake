@@ -11,7 +11,8 @@ set(wine_run ${PROJECT_SOURCE_DIR}/scripts/wine-run)
 if(TARGET sfxpack AND TARGET sfxstub)
   add_test(NAME sfxpack_exe
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-sfxpack-exe
-                   ${wine_run} $<TARGET_FILE:sfxpack> $<TARGET_FILE:sfxstub> ${SFX_NATIVE_SFXPACK})
+                   ${wine_run} $<TARGET_FILE:sfxpack> $<TARGET_FILE:sfxstub> ${SFX_NATIVE_SFXPACK}
+                   $<TARGET_FILE:console_code_page_probe>)
   set_tests_properties(sfxpack_exe PROPERTIES TIMEOUT 300)
 endif()
 

@@ -236,6 +236,17 @@ TEST_F(SmoothProgressBarPaintTest, EntriesSetThroughMessagesPaintOnlyWhenTheFill
     }
     EXPECT_EQ(paints_, 200);  // one for each of the 200 pixels
     EXPECT_EQ(pixel(kWidth - 2), kFill);
+
+    // Set back to the half: the columns it gives up, and only those, repaint.
+    mark();
+    paints_ = 0;
+    send(PBM_SETPOS, 1500);
+    pump();
+    EXPECT_EQ(paints_, 1);
+    EXPECT_EQ(paintedColumns(), 100);
+    EXPECT_EQ(pixel(100), kMarker);
+    EXPECT_EQ(pixel(101), kBackground);
+    EXPECT_EQ(pixel(kWidth - 2), kBackground);
 }
 
 TEST_F(SmoothProgressBarPaintTest, FullEmptyRangeAndSizeStillRepaint) {
