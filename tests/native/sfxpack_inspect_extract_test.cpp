@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "sfxpack_harness.h"
@@ -64,7 +65,49 @@ TEST_F(Installer, DamagedPackageFailsInspectAndExtractLikeTheStub) {
     const CommandResult extracted = Sfxpack("extract " + Quote(installer) + " " + Quote(target));
     EXPECT_EQ(extracted.exitCode, 1);
     // The stub's "Error" box with zlib's text.
-    EXPECT_NE(extracted.err.find("Error: data error"), std::string::npos) << extracted.err;
+    EXPECT_NE(extracted.err.find("the installer would show: \"data error\""), std::string::npos) << extracted.err;
+}
+
+// The installer leaves its intermediate archive behind when the archive
+// check or the opening fails; extract removes it whatever stops it.
+TEST_F(Installer, ExtractRemovesItsIntermediateArchiveOnEveryPath) {
+    const fs::path inflated = scratch.path() / "inflated.zip";
+    ASSERT_EQ(PeAndZipTool("inflate " + Quote(installer) + " " + Quote(inflated)).exitCode, 0);
+    const std::string good = ReadFileBytes(inflated);
+    const auto raw = [&](const std::string& archive, std::int64_t size) {
+        WriteFileBytes(scratch.path() / "data.bin", ZlibStream(archive));
+        const fs::path out = scratch.path() / "Raw.exe";
+        const CommandResult r = Sfxpack("pack-raw --stub " + Quote(StubFixture("stub-append.exe")) + " --size " +
+                                        std::to_string(size) + " --data " + Quote(scratch.path() / "data.bin") +
+                                        " -o " + Quote(out));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return out;
+    };
+    const auto fixture = [&](const char* name) {
+        const std::string archive = ReadFileBytes(sfx::testing::ZipFixture(name));
+        return raw(archive, static_cast<std::int64_t>(archive.size()));
+    };
+    struct Case {
+        const char* label;
+        std::function<fs::path()> make;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"unpacks", [&] { return installer; }, 0},
+        {"stream damaged", [&] { damagePackage(2); return installer; }, 1},
+        {"archive cut short (invalid)", [&] { return raw(good, static_cast<std::int64_t>(good.size()) - 1); }, 1},
+        {"central directory damaged", [&] { return fixture("bad-central-signature.zip"); }, 1},
+        {"entry damaged", [&] { return fixture("crc-mismatch.zip"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path input = c.make();
+        const fs::path target = scratch.path() / "target";
+        fs::remove_all(target);
+        const CommandResult r = Sfxpack("extract " + Quote(input) + " " + Quote(target));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        for (const std::string& name : ListTree(target)) EXPECT_FALSE(name.ends_with(".zip")) << name;
+    }
 }
 
 TEST(Extract, StopsWithTheStubsWarningWhenThePackageIsMissing) {
