@@ -110,6 +110,55 @@ TEST_F(Installer, ExtractRemovesItsIntermediateArchiveOnEveryPath) {
     }
 }
 
+// A pipeline reads one JSON object whatever it is given, with the exit code
+// of the text form; --quiet prints the verdict line alone.
+TEST_F(Installer, InspectJsonIsAlwaysOneObjectAndQuietGivesOnlyTheVerdict) {
+    WriteFileBytes(scratch.path() / "notes.txt", "not a program\n");
+    WriteFileBytes(scratch.path() / "Cut.exe", ReadFileBytes(installer).substr(0, 20000));
+    struct Case {
+        fs::path file;
+        int exitCode;
+        std::string result;  // "ok", "fail" or "error"
+        std::string reason;  // a part of it
+    };
+    const Case cases[] = {
+        {installer, 0, "ok", ""},
+        {StubFixture("stub-bare.exe"), 1, "fail", "there is no SFXDATA resource"},
+        {scratch.path() / "missing.exe", 1, "error", "No such file or directory"},
+        {scratch.path() / "notes.txt", 1, "error", "is no installer: the file is not a PE32 executable"},
+        {scratch.path() / "Cut.exe", 1, "error", "is no installer: the file is cut short"},
+    };
+    const fs::path reader = scratch.path() / "read-json.py";
+    WriteFileBytes(reader, "import json, sys\nr = json.load(open(sys.argv[1]))\nassert isinstance(r, dict)\n"
+                           "print(r['result'])\nprint(r['reason'] or '')\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const CommandResult json = Sfxpack("inspect --json " + Quote(c.file));
+        EXPECT_EQ(json.exitCode, c.exitCode);
+        WriteFileBytes(scratch.path() / "out.json", json.out);
+        const CommandResult read =
+            RunShell("/usr/bin/python3 " + Quote(reader) + " " + Quote(scratch.path() / "out.json"));
+        ASSERT_EQ(read.exitCode, 0) << read.err << json.out;
+        const std::vector<std::string> fields = Lines(read.out);
+        ASSERT_EQ(fields.size(), 2u) << read.out;
+        EXPECT_EQ(fields[0], c.result);
+        EXPECT_NE(fields[1].find(c.reason), std::string::npos) << fields[1];
+        if (c.result == "error") {
+            EXPECT_NE(json.err.find("sfxpack: error: "), std::string::npos) << json.err;
+        }
+
+        const CommandResult quiet = Sfxpack("inspect --quiet " + Quote(c.file));
+        EXPECT_EQ(quiet.exitCode, c.exitCode);
+        if (c.result == "error") {
+            EXPECT_EQ(quiet.out, "");
+        } else {
+            EXPECT_EQ(Lines(quiet.out).size(), 1u) << quiet.out;
+            EXPECT_TRUE(quiet.out.starts_with(c.result == "ok" ? "result: ok" : "result: the installer would fail: "))
+                << quiet.out;
+        }
+    }
+}
+
 TEST(Extract, StopsWithTheStubsWarningWhenThePackageIsMissing) {
     ScratchFolder scratch;
     for (const char* command : {"inspect ", "extract "}) {

@@ -2,6 +2,7 @@
 #include "tools/sfxpack/command_line.h"
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -137,10 +138,26 @@ InspectReport InspectInstaller(const std::filesystem::path& path, bool progress)
 }
 
 int RunInspect(const std::filesystem::path& path, const InspectOptions& options) {
-    const InspectReport report = InspectInstaller(path, !options.quiet && StderrIsTerminal());
-    if (options.json) PrintInspectJson(report);
-    else PrintInspectText(report);
-    return report.failure ? 1 : 0;
+    const bool progress = !options.quiet && StderrIsTerminal();
+    if (!options.json) {
+        const InspectReport report = InspectInstaller(path, progress);
+        if (!options.quiet) PrintInspectText(report);
+        PrintInspectVerdict(report);
+        return report.failure ? 1 : 0;
+    }
+    // A pipeline reads one object whatever happens, and the log still gets
+    // the error.
+    InspectReport report;
+    try {
+        report = InspectInstaller(path, progress);
+    } catch (const std::exception& e) {
+        report = InspectReport{};
+        report.file = Utf8Of(path);
+        report.error = e.what();
+        std::fprintf(stderr, "sfxpack: error: %s\n", e.what());
+    }
+    PrintInspectJson(report);
+    return report.failure || report.error ? 1 : 0;
 }
 
 }  // namespace sfxpack
