@@ -9,10 +9,13 @@
 #include <random>
 #include <sstream>
 
+#include "package/number_text.h"
 #include "package/sfx_header.h"
+#include "package/zip_records.h"
 #include "package/text.h"
 #include "sfxpack_harness.h"
 #include "tools/sfxpack/commands/pack_command.h"
+#include "tools/sfxpack/entry_names.h"
 #include "zip_fixtures.h"
 
 namespace sfxpack::testing {
@@ -554,6 +557,31 @@ TEST(PackCommandLine, HelpGivesTheHeadersDefaultNameAndItsLimit) {
     const std::string expected = "(default \"" + sfx::utf16ToUtf8(sfx::kDefaultPackageName) + "\", at most " +
                                  std::to_string(kMaxPackageNameUnits) + " UTF-16 units)";
     EXPECT_NE(help.find(expected), std::string::npos) << help;
+}
+
+// The limits and the names the help and the manual give must stay the ones
+// the code holds.
+TEST(PackCommandLine, HelpAndManualGiveTheLimitsAndNamesTheCodeHolds) {
+    std::string help;
+    for (const std::string& word : Lines(Sfxpack("--help").out)) help += word + " ";
+    help.erase(std::unique(help.begin(), help.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+               help.end());
+    std::string manual = ReadFileBytes(fs::path(SFX_SOURCE_DIR) / "docs/sfxpack.1");
+    std::replace(manual.begin(), manual.end(), '\n', ' ');
+    const std::string entries = sfx::GroupedDecimal(sfx::zip::kMaxEntryCount) + " entries";
+    const std::string size = "below " + std::to_string(sfx::zip::kArchiveSizeLimitGiB) + " GiB";
+    for (const std::string& text : {help, manual}) {
+        for (const std::string& fact : {entries, std::string("256 characters"), std::string("255"), size})
+            EXPECT_NE(text.find(fact), std::string::npos) << fact << " in:\n" << text;
+    }
+    EXPECT_NE(help.find("COM\u00B9-COM\u00B3 and LPT\u00B9-LPT\u00B3"), std::string::npos) << help;
+    EXPECT_NE(manual.find("(COM\\(S1 to COM\\(S3, LPT\\(S1 to LPT\\(S3)"), std::string::npos);
+    // 256 units in two components pass, one more does not; COM with a
+    // superscript is a device.
+    EXPECT_FALSE(CheckWindowsPathLength(std::string(128, 'n') + "/" + std::string(127, 'n')));
+    EXPECT_TRUE(CheckWindowsPathLength(std::string(128, 'n') + "/" + std::string(128, 'n')));
+    EXPECT_TRUE(CheckWindowsPathLength(std::string(256, 'n')));
+    EXPECT_TRUE(CheckEntryName("COM\u00B3.txt"));
 }
 
 }  // namespace
