@@ -340,6 +340,13 @@ std::string toolZip(const fs::path& scratch, const std::string& kind) {
 
 std::string tree(const fs::path& s) { return treeWith(s, {}); }
 
+// The tree with a folder "real/" and a link `name` that leads to `target`.
+std::string treeWithLink(const fs::path& s, const char* name, const char* target) {
+    const std::string arguments = treeWith(s, {{"real/a.txt", "a"}});
+    fs::create_symlink(target, s / "tree" / name);
+    return arguments;
+}
+
 const Refusal kRefusals[] = {
     {"not_pe", tree, "text.exe", "not a PE32 executable"},
     {"no_mz", tree, "no-mz.exe", "no MZ header"},
@@ -351,7 +358,8 @@ const Refusal kRefusals[] = {
     {"backslash", [](auto& s) { return treeWith(s, {{"a\\b.txt", ""}}); }, "stub-append.exe", "contains \"\\\""},
     {"drive", [](auto& s) { return treeWith(s, {{"a:b", ""}}); }, "stub-append.exe",
      "refused name \"a:b\": the installer refuses it: it starts with the drive \"a:\""},
-    {"colon", [](auto& s) { return treeWith(s, {{"ab:c", ""}}); }, "stub-append.exe", "it contains \":\", which Windows"},
+    {"colon", [](auto& s) { return treeWith(s, {{"ab:c", ""}}); }, "stub-append.exe",
+     "it contains \":\", which Windows"},
     {"question_mark", [](auto& s) { return treeWith(s, {{"why?.txt", ""}}); }, "stub-append.exe", "contains \"?\""},
     {"control_char", [](auto& s) { return treeWith(s, {{"tab\there", ""}}); }, "stub-append.exe",
      "the control character U+0009"},
@@ -362,34 +370,14 @@ const Refusal kRefusals[] = {
      "its component \"nul.txt\" is the Windows device name NUL"},
     {"device_name_superscript", [](auto& s) { return treeWith(s, {{"lpt\u00B3.log", ""}}); }, "stub-append.exe",
      "its component \"lpt\u00B3.log\" is the Windows device name LPT\u00B3"},
-    {"link_outside",
-     [](auto& s) {
-         const std::string dir = tree(s);
-         fs::create_symlink("/etc/passwd", s / "tree" / "passwd");
-         return dir;
-     },
-     "stub-append.exe", "/tree/passwd leads to /etc/passwd, outside the payload folder"},
-    {"link_outside_through_a_folder_link",
-     [](auto& s) {
-         const std::string dir = tree(s);
-         fs::create_symlink("/etc", s / "tree" / "etc");
-         return dir;
-     },
+    {"link_outside", [](auto& s) { return treeWithLink(s, "passwd", "/etc/passwd"); }, "stub-append.exe",
+     "/tree/passwd leads to /etc/passwd, outside the payload folder"},
+    {"link_outside_through_a_folder_link", [](auto& s) { return treeWithLink(s, "etc", "/etc"); },
      "stub-append.exe", "/tree/etc leads to /etc, outside the payload folder"},
-    {"link_to_a_folder_inside",
-     [](auto& s) {
-         const std::string dir = treeWith(s, {{"real/a.txt", "a"}});
-         fs::create_directory_symlink("real", s / "tree" / "again");
-         return dir;
-     },
-     "stub-append.exe", "/tree/again leads to the folder "},
-    {"link_dangling",
-     [](auto& s) {
-         const std::string dir = tree(s);
-         fs::create_symlink("gone.txt", s / "tree" / "dangling");
-         return dir;
-     },
-     "stub-append.exe", "/tree/dangling leads to gone.txt, which does not exist"},
+    {"link_to_a_folder_inside", [](auto& s) { return treeWithLink(s, "again", "real"); }, "stub-append.exe",
+     "/tree/again leads to the folder "},
+    {"link_dangling", [](auto& s) { return treeWithLink(s, "dangling", "gone.txt"); }, "stub-append.exe",
+     "/tree/dangling leads to gone.txt, which does not exist"},
     {"device_names_the_installer_refuses",
      [](auto& s) { return treeWith(s, {{"COM0", ""}, {"LPT0.txt", ""}, {"CON .txt", ""}}); }, "stub-append.exe",
      "the installer refuses it"},

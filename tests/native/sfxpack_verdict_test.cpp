@@ -21,7 +21,8 @@ using sfx::testing::ZipFixtureDir;
 std::string firstQuotedBox(const std::string& err) {
     const std::string lead = "sfxpack: the installer would show: \"";
     for (const std::string& line : Lines(err))
-        if (line.starts_with(lead) && line.back() == '"') return line.substr(lead.size(), line.size() - lead.size() - 1);
+        if (line.starts_with(lead) && line.back() == '"')
+            return line.substr(lead.size(), line.size() - lead.size() - 1);
     return "no box in: " + err;
 }
 

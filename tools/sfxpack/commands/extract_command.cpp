@@ -36,15 +36,22 @@ void prepareTarget(const fs::path& folder) {
         throw sfx::Error("the target " + Utf8Of(folder) +
                          " is a file, not a folder; give extract a folder (it creates one that does not exist)");
     fs::create_directories(folder, error);
-    if (error) throw FileError(FileError("create the target folder", Utf8Of(folder), error.message()), kWritableTarget);
+    if (error)
+        throw FileError(FileError("create the target folder", Utf8Of(folder), error.message()), kWritableTarget);
+}
+
+// Where the installer's code stops at the package itself.
+std::string doesNotUnpack(const std::string& input, bool givenArchive) {
+    return input + " does not unpack" +
+           (givenArchive ? "; \"sfxpack pack --zip\" names what the installer refuses in it"
+                         : "; \"sfxpack inspect\" tells where it fails, and packing it again mends a damaged package");
 }
 
 // What the installer's own code raised, said for the log, with the way out.
-std::string explained(const sfx::Error& e, const std::string& input) {
+std::string explained(const sfx::Error& e, const std::string& input, bool givenArchive) {
     if (const auto* file = dynamic_cast<const sfx::FileCreateError*>(&e))
         return FileError(FileError("create", file->path(), file->systemText()), kWritableTarget).what();
-    return input + " does not unpack; \"sfxpack inspect\" tells where it fails, and packing it again mends "
-           "a damaged package";
+    return doesNotUnpack(input, givenArchive);
 }
 
 // The installer's intermediate archive goes on every path, whatever ended
@@ -52,7 +59,7 @@ std::string explained(const sfx::Error& e, const std::string& input) {
 // a file in its place that could not be replaced).
 class IntermediateArchive {
 public:
-    IntermediateArchive(sfx::FileSystem& files) : files_(files) {}
+    explicit IntermediateArchive(sfx::FileSystem& files) : files_(files) {}
     ~IntermediateArchive() {
         if (owned_ && !path_.empty()) files_.deleteFile(path_);
     }
@@ -76,10 +83,13 @@ int RunExtract(const ExtractOptions& o) {
     // The installer's code must not take a missing or unreadable input for a
     // missing archive and blame a virus scanner.
     if (givenArchive) {
+        std::error_code error;
+        if (fs::is_directory(o.input, error)) throw sfx::Error("the archive " + input + " is a folder");
         try {
             FileStream::openRead(o.input);
         } catch (const FileError& e) {
-            throw FileError(FileError("open the archive", input, e.reason()), "give extract an archive this user can read");
+            throw FileError(FileError("open the archive", input, e.reason()),
+                            "give extract an archive this user can read");
         }
     }
     // An input that is no installer is refused before a target is made for it.
@@ -99,8 +109,8 @@ int RunExtract(const ExtractOptions& o) {
         zipPath = WindowsFormOf(fs::absolute(o.input));
     } else {
         if (const char* missing = sfx::MissingPackageMessage(*source)) {
-            reportError(input + " carries no package (" +
-                        (source->resourceSize(sfx::kDataResourceName) ? "no whole SFXREC header" : "no SFXDATA resource") +
+            const bool data = source->resourceSize(sfx::kDataResourceName).has_value();
+            reportError(input + " carries no package (" + (data ? "no whole SFXREC header" : "no SFXDATA resource") +
                         "); it is a stub, not an installer: make one with \"sfxpack pack\"");
             host.showMessage(sfx::utf8ToUtf16(missing));
             return 1;
@@ -111,7 +121,7 @@ int RunExtract(const ExtractOptions& o) {
             sfx::InflatePackage(*source, WindowsFormOf(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
         } catch (const sfx::Error& e) {
             if (dynamic_cast<const sfx::FileCreateError*>(&e)) archive.disown();
-            reportError(explained(e, input));
+            reportError(explained(e, input, givenArchive));
             host.showMessage(sfx::utf8ToUtf16(e.what()));
             failed = true;
         }
@@ -120,13 +130,13 @@ int RunExtract(const ExtractOptions& o) {
     try {
         const sfx::ArchiveVerdict verdict = sfx::JudgeArchive(fileSystem, zipPath);
         if (verdict != sfx::ArchiveVerdict::Present) {
-            if (!failed) reportError(explained(sfx::Error(""), input));
+            if (!failed) reportError(doesNotUnpack(input, givenArchive));
             host.showMessage(sfx::ArchiveVerdictText(verdict, zipPath));
             return 1;
         }
         sfx::UnpackArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
     } catch (const sfx::Error& e) {
-        reportError(explained(e, input));
+        reportError(explained(e, input, givenArchive));
         host.showMessage(sfx::utf8ToUtf16(e.what()));
         return 1;
     }

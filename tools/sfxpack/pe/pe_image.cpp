@@ -51,7 +51,8 @@ CoffFields readCoffHeader(sfx::Stream& file, std::uint32_t peOffset, PeImage& im
     const std::uint16_t magic = sfx::load16(coff + pe::coff::kSize + pe::optional::kMagic);
     if (magic == pe::optional::kMagicPe32Plus)
         throw PeError(subject + " is a 64-bit PE32+ image; the setup stub must be a 32-bit PE32 executable");
-    if (magic != pe::optional::kMagicPe32) throw PeError(subject + " is not a PE32 executable (unknown optional header)");
+    if (magic != pe::optional::kMagicPe32)
+        throw PeError(subject + " is not a PE32 executable (unknown optional header)");
     if (sfx::load16(coff + pe::coff::kMachine) != pe::coff::kMachineI386)
         throw PeError(subject + " is not an i386 executable");
 
@@ -113,7 +114,9 @@ void readSectionTable(std::uint16_t sectionCount, PeImage& image) {
         s.characteristics = sfx::load32(h + pe::section::kCharacteristics);
         if (s.sizeOfRawData != 0) {
             const std::uint64_t end = std::uint64_t{s.pointerToRawData} + s.sizeOfRawData;
-            if (end > image.fileSize) throw PeError(subject + " is cut short: section " + s.name + " ends past the file; copy it again in full");
+            if (end > image.fileSize)
+                throw PeError(subject + " is cut short: section " + s.name +
+                              " ends past the file; copy it again in full");
             if (end > image.endOfSectionData) image.endOfSectionData = end;
         }
         image.sections.push_back(s);
