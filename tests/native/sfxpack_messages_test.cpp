@@ -54,6 +54,8 @@ const Message kMessages[] = {
          WriteFileBytes(s / "notes.exe", "text\n");
          return std::string("pack --quiet --stub notes.exe --dir p -o out.exe");
      }, 1, {"notes.exe: the stub is not a PE32 executable"}},
+    {"stub_is_a_folder", [](auto&) { return std::string("pack --quiet --stub p --dir p -o out.exe"); }, 1,
+     {"the stub p is a folder; give --stub the compiled stub"}},
     {"unreadable_payload_file", [](auto& s) {
          fs::permissions(s / "p" / "docs" / "a.txt", fs::perms::none);
          return packFolder("p");

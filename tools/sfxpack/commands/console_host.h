@@ -11,6 +11,9 @@
 
 namespace sfxpack {
 
+// `sfxpack: the installer would show: "<first line of text>"` on stderr.
+void PrintInstallerBox(const std::u16string& text);
+
 class ConsoleHost final : public sfx::ExtractionHost {
 public:
     ConsoleHost(std::u16string workingFolder, bool pause, bool keepArchive)

@@ -94,7 +94,16 @@ int RunExtract(const ExtractOptions& o) {
     }
     // An input that is no installer is refused before a target is made for it.
     std::optional<PePackageSource> source;
-    if (!givenArchive) source.emplace(o.input);
+    if (!givenArchive) {
+        source.emplace(o.input);
+        if (const char* missing = sfx::MissingPackageMessage(*source)) {
+            const bool data = source->resourceSize(sfx::kDataResourceName).has_value();
+            reportError(input + " carries no package (" + (data ? "no whole SFXREC header" : "no SFXDATA resource") +
+                        "); it is a stub, not an installer: make one with \"sfxpack pack\"");
+            PrintInstallerBox(sfx::utf8ToUtf16(missing));
+            return 1;
+        }
+    }
     prepareTarget(o.folder);
     const std::u16string folder = sfx::withTrailingBackslash(WindowsFormOf(fs::absolute(o.folder)));
     ConsoleHost host(folder, o.pause, givenArchive);
@@ -108,13 +117,6 @@ int RunExtract(const ExtractOptions& o) {
         archive.disown();
         zipPath = WindowsFormOf(fs::absolute(o.input));
     } else {
-        if (const char* missing = sfx::MissingPackageMessage(*source)) {
-            const bool data = source->resourceSize(sfx::kDataResourceName).has_value();
-            reportError(input + " carries no package (" + (data ? "no whole SFXREC header" : "no SFXDATA resource") +
-                        "); it is a stub, not an installer: make one with \"sfxpack pack\"");
-            host.showMessage(sfx::utf8ToUtf16(missing));
-            return 1;
-        }
         // As in the stub: an inflation error is shown, and the archive
         // checks that follow report what it left behind.
         try {

@@ -52,6 +52,9 @@ void checkNames(const std::vector<std::string>& names) {
 }
 
 std::unique_ptr<FileStream> openStub(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error))
+        throw sfx::Error("the stub " + Utf8Of(path) + " is a folder; give --stub the compiled stub (sfxstub.exe)");
     try {
         return FileStream::openRead(path);
     } catch (const FileError& e) {
