@@ -64,7 +64,7 @@ const Message kMessages[] = {
          fs::create_directories(s / "locked");
          fs::permissions(s / "locked", fs::perms::owner_read | fs::perms::owner_exec);
          return packFolder("p", "locked/Setup.exe");
-     }, 1, {"cannot create locked/Setup.exe: Permission denied"}},
+     }, 1, {"cannot create locked/Setup.exe: Permission denied", "a folder this user can write to"}},
     {"output_is_a_folder", [](auto& s) {
          fs::create_directories(s / "outdir");
          return packFolder("p", "outdir");

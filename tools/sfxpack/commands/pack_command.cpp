@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "package/cp437.h"
 #include "package/memory_stream.h"
@@ -233,8 +234,13 @@ void RunPack(const PackOptions& o) {
 
     if (o.folder) refuseOutputInside(*o.folder, outFolder);
     const std::string shownOutput = Utf8Of(o.output);
-    TempFile compressed(outFolder, shownOutput);
-    PackageCompressor sink(compressed.stream(), o.jobs);
+    std::optional<TempFile> compressed;
+    try {
+        compressed.emplace(outFolder, shownOutput);
+    } catch (const FileError& e) {
+        throw FileError(e, "write the installer into a folder this user can write to");
+    }
+    PackageCompressor sink(compressed->stream(), o.jobs);
     if (o.folder) writeFolderArchive(o, outFolder, sink);
     else writeGivenArchive(o, sink);
     sink.finish();
@@ -249,7 +255,7 @@ void RunPack(const PackOptions& o) {
     tree.put(sfx::kRtRcData, sfx::kHeaderResourceName, sfx::kPackageLanguage, std::move(headerData));
     ResourceData packageData;
     packageData.size = sink.compressedBytes();
-    packageData.stream = &compressed.stream();
+    packageData.stream = &compressed->stream();
     tree.put(sfx::kRtRcData, sfx::kDataResourceName, sfx::kPackageLanguage, std::move(packageData));
 
     TempFile installer(outFolder, shownOutput);
