@@ -9,9 +9,9 @@ StreamWriteError::StreamWriteError(const std::string& systemText)
                                : "Stream-Schreibfehler: " + systemText) {}
 
 FileCreateError::FileCreateError(const std::string& path, const std::string& systemText)
-    : Error("Datei \"" + path + "\" kann nicht erstellt werden. " + systemText) {}
+    : FileAccessError("Datei \"" + path + "\" kann nicht erstellt werden. " + systemText, path, systemText) {}
 
 FileOpenError::FileOpenError(const std::string& path, const std::string& systemText)
-    : Error("Datei \"" + path + "\" kann nicht geöffnet werden. " + systemText) {}
+    : FileAccessError("Datei \"" + path + "\" kann nicht geöffnet werden. " + systemText, path, systemText) {}
 
 }  // namespace sfx

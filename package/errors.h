@@ -33,14 +33,28 @@ public:
     explicit StreamWriteError(const std::string& systemText = {});
 };
 
+// An error about one file, with the file's path and the system's text kept
+// apart, for a caller that reports it in words of its own.
+class FileAccessError : public Error {
+public:
+    FileAccessError(const std::string& text, const std::string& path, const std::string& systemText)
+        : Error(text), path_(path), systemText_(systemText) {}
+    const std::string& path() const { return path_; }
+    const std::string& systemText() const { return systemText_; }
+
+private:
+    std::string path_;
+    std::string systemText_;
+};
+
 // "Datei "<path>" kann nicht erstellt werden. <system text>"
-class FileCreateError : public Error {
+class FileCreateError : public FileAccessError {
 public:
     FileCreateError(const std::string& path, const std::string& systemText);
 };
 
 // A file that exists but cannot be opened for reading.
-class FileOpenError : public Error {
+class FileOpenError : public FileAccessError {
 public:
     FileOpenError(const std::string& path, const std::string& systemText);
 };

@@ -17,7 +17,28 @@ enum class EntryNameVerdict {
     NotAFileName,
 };
 
-// `name` with "\" separators (the entry's "/" already replaced).
+// Why a name is refused, for texts that must say more than the verdict.
+enum class EntryNameFault {
+    None,
+    Root,           // starts with "\": the root, UNC and device-namespace forms
+    Drive,          // starts with a drive letter and ":"
+    DotsComponent,  // "..", or dots and spaces that Windows trims down to ".."
+    DeviceName,     // a component that Windows opens as a device
+    Character,      // a control character or one of <>:"|?*
+};
+
+struct EntryNameFinding {
+    EntryNameFault fault = EntryNameFault::None;
+    // Into the judged name: the drive ("a:"), the component, or the one
+    // character. For DeviceName, `device` is the device's name as written
+    // ("nul" of "nul.txt").
+    std::u16string_view part;
+    std::u16string_view device;
+};
+
+// `name` with "\" separators (the entry's "/" already replaced). A fault
+// that leaves the folder is reported before one that only names no file.
+EntryNameFinding FindEntryNameFault(std::u16string_view name);
 EntryNameVerdict JudgeEntryName(std::u16string_view name);
 
 // Replaces "/" by "\", judges the result and joins it to `folder`, with a

@@ -1,7 +1,11 @@
 #include "sfxpack_harness.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <zlib.h>
 
 #include <fstream>
 #include <functional>
@@ -22,6 +26,16 @@ std::string slurp(const fs::path& path) {
 }
 
 }  // namespace
+
+std::string ZlibStream(const std::string& data) {
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::string out(length, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), 9) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    out.resize(length);
+    return out;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -60,6 +74,41 @@ CommandResult Sfxpack(const std::string& arguments) {
 
 CommandResult PeAndZipTool(const std::string& arguments) {
     return RunShell(Quote(fs::path(SFX_SOURCE_DIR) / "tests/fixtures/pe-and-zip-tool") + " " + arguments);
+}
+
+const UnprivilegedUser& Unprivileged() {
+    static const UnprivilegedUser user = [] {
+        UnprivilegedUser u;
+        if (geteuid() != 0) {
+            u.available = true;
+            return u;
+        }
+        u.prefix = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+        if (RunShell(u.prefix + "true").exitCode == 0) {
+            u.available = true;
+        } else {
+            u.reason = "running as root, and setpriv cannot become nobody";
+        }
+        return u;
+    }();
+    return user;
+}
+
+CommandResult SfxpackUnprivileged(const std::string& arguments) {
+    return RunShell(Unprivileged().prefix + Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " " +
+                    arguments);
+}
+
+void HandOver(const fs::path& root) {
+    if (geteuid() != 0) return;
+    const passwd* user = getpwnam("nobody");
+    const group* users = getgrnam("nogroup");
+    if (!user || !users) throw std::runtime_error("no user nobody or group nogroup");
+    const auto give = [&](const fs::path& p) {
+        if (lchown(p.c_str(), user->pw_uid, users->gr_gid) != 0) throw std::runtime_error("chown " + p.string());
+    };
+    give(root);
+    for (const auto& item : fs::recursive_directory_iterator(root)) give(item.path());
 }
 
 fs::path StubFixture(const std::string& name) {

@@ -22,6 +22,24 @@ CommandResult Sfxpack(const std::string& arguments);
 // Runs tests/fixtures/pe-and-zip-tool.
 CommandResult PeAndZipTool(const std::string& arguments);
 
+// Commands run as a user whom a file's mode binds, so that a mode of 000
+// means what it says: as root through setpriv as "nobody", as any other
+// user unchanged. `reason` says why there is none (root without setpriv).
+struct UnprivilegedUser {
+    bool available = false;
+    std::string prefix;  // put before the command
+    std::string reason;
+};
+const UnprivilegedUser& Unprivileged();
+// The packer run as that user.
+CommandResult SfxpackUnprivileged(const std::string& arguments);
+// Gives `root` and everything below it to that user, so that it can write
+// there (as root: chown; otherwise it is the user's already).
+void HandOver(const std::filesystem::path& root);
+
+// `data` as one zlib stream at level 9, as SFXDATA holds it.
+std::string ZlibStream(const std::string& data);
+
 // A tool's output, line by line.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "sfxpack_harness.h"
@@ -64,7 +65,98 @@ TEST_F(Installer, DamagedPackageFailsInspectAndExtractLikeTheStub) {
     const CommandResult extracted = Sfxpack("extract " + Quote(installer) + " " + Quote(target));
     EXPECT_EQ(extracted.exitCode, 1);
     // The stub's "Error" box with zlib's text.
-    EXPECT_NE(extracted.err.find("Error: data error"), std::string::npos) << extracted.err;
+    EXPECT_NE(extracted.err.find("the installer would show: \"data error\""), std::string::npos) << extracted.err;
+}
+
+// The installer leaves its intermediate archive behind when the archive
+// check or the opening fails; extract removes it whatever stops it.
+TEST_F(Installer, ExtractRemovesItsIntermediateArchiveOnEveryPath) {
+    const fs::path inflated = scratch.path() / "inflated.zip";
+    ASSERT_EQ(PeAndZipTool("inflate " + Quote(installer) + " " + Quote(inflated)).exitCode, 0);
+    const std::string good = ReadFileBytes(inflated);
+    const auto raw = [&](const std::string& archive, std::int64_t size) {
+        WriteFileBytes(scratch.path() / "data.bin", ZlibStream(archive));
+        const fs::path out = scratch.path() / "Raw.exe";
+        const CommandResult r = Sfxpack("pack-raw --stub " + Quote(StubFixture("stub-append.exe")) + " --size " +
+                                        std::to_string(size) + " --data " + Quote(scratch.path() / "data.bin") +
+                                        " -o " + Quote(out));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return out;
+    };
+    const auto fixture = [&](const char* name) {
+        const std::string archive = ReadFileBytes(sfx::testing::ZipFixture(name));
+        return raw(archive, static_cast<std::int64_t>(archive.size()));
+    };
+    struct Case {
+        const char* label;
+        std::function<fs::path()> make;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"unpacks", [&] { return installer; }, 0},
+        {"stream damaged", [&] { damagePackage(2); return installer; }, 1},
+        {"archive cut short (invalid)", [&] { return raw(good, static_cast<std::int64_t>(good.size()) - 1); }, 1},
+        {"central directory damaged", [&] { return fixture("bad-central-signature.zip"); }, 1},
+        {"entry damaged", [&] { return fixture("crc-mismatch.zip"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path input = c.make();
+        const fs::path target = scratch.path() / "target";
+        fs::remove_all(target);
+        const CommandResult r = Sfxpack("extract " + Quote(input) + " " + Quote(target));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        for (const std::string& name : ListTree(target)) EXPECT_FALSE(name.ends_with(".zip")) << name;
+    }
+}
+
+// A pipeline reads one JSON object whatever it is given, with the exit code
+// of the text form; --quiet prints the verdict line alone.
+TEST_F(Installer, InspectJsonIsAlwaysOneObjectAndQuietGivesOnlyTheVerdict) {
+    WriteFileBytes(scratch.path() / "notes.txt", "not a program\n");
+    WriteFileBytes(scratch.path() / "Cut.exe", ReadFileBytes(installer).substr(0, 20000));
+    struct Case {
+        fs::path file;
+        int exitCode;
+        std::string result;  // "ok", "fail" or "error"
+        std::string reason;  // a part of it
+    };
+    const Case cases[] = {
+        {installer, 0, "ok", ""},
+        {StubFixture("stub-bare.exe"), 1, "fail", "there is no SFXDATA resource"},
+        {scratch.path() / "missing.exe", 1, "error", "No such file or directory"},
+        {scratch.path() / "notes.txt", 1, "error", "is no installer: the file is not a PE32 executable"},
+        {scratch.path() / "Cut.exe", 1, "error", "is no installer: the file is cut short"},
+    };
+    const fs::path reader = scratch.path() / "read-json.py";
+    WriteFileBytes(reader, "import json, sys\nr = json.load(open(sys.argv[1]))\nassert isinstance(r, dict)\n"
+                           "print(r['result'])\nprint(r['reason'] or '')\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const CommandResult json = Sfxpack("inspect --json " + Quote(c.file));
+        EXPECT_EQ(json.exitCode, c.exitCode);
+        WriteFileBytes(scratch.path() / "out.json", json.out);
+        const CommandResult read =
+            RunShell("/usr/bin/python3 " + Quote(reader) + " " + Quote(scratch.path() / "out.json"));
+        ASSERT_EQ(read.exitCode, 0) << read.err << json.out;
+        const std::vector<std::string> fields = Lines(read.out);
+        ASSERT_EQ(fields.size(), 2u) << read.out;
+        EXPECT_EQ(fields[0], c.result);
+        EXPECT_NE(fields[1].find(c.reason), std::string::npos) << fields[1];
+        if (c.result == "error") {
+            EXPECT_NE(json.err.find("sfxpack: error: "), std::string::npos) << json.err;
+        }
+
+        const CommandResult quiet = Sfxpack("inspect --quiet " + Quote(c.file));
+        EXPECT_EQ(quiet.exitCode, c.exitCode);
+        if (c.result == "error") {
+            EXPECT_EQ(quiet.out, "");
+        } else {
+            EXPECT_EQ(Lines(quiet.out).size(), 1u) << quiet.out;
+            EXPECT_TRUE(quiet.out.starts_with(c.result == "ok" ? "result: ok" : "result: the installer would fail: "))
+                << quiet.out;
+        }
+    }
 }
 
 TEST(Extract, StopsWithTheStubsWarningWhenThePackageIsMissing) {

@@ -54,6 +54,13 @@ TEST(InstalledStub, FoundRelativeToTheExecutableInEveryShippedLayout) {
         const std::string stub = fs::canonical(scratch.path() / c.stub).string();
         EXPECT_NE(r.err.find(", stub " + stub + "\n"), std::string::npos) << r.err;
         EXPECT_EQ(Sfxpack("inspect --quiet " + Quote(out)).exitCode, 0);
+        // Packing over the installed stub would leave no stub to pack with.
+        const std::string before = ReadFileBytes(scratch.path() / c.stub);
+        const CommandResult over =
+            run(packer, "pack --dir " + Quote(scratch.path() / "payload") + " -o " + Quote(scratch.path() / c.stub));
+        EXPECT_EQ(over.exitCode, 1);
+        EXPECT_NE(over.err.find("is the stub " + stub + " itself"), std::string::npos) << over.err;
+        EXPECT_EQ(ReadFileBytes(scratch.path() / c.stub), before);
 
         const CommandResult version = run(packer, "--version");
         EXPECT_EQ(version.exitCode, 0);

@@ -9,10 +9,13 @@
 #include <random>
 #include <sstream>
 
+#include "package/number_text.h"
 #include "package/sfx_header.h"
+#include "package/zip_records.h"
 #include "package/text.h"
 #include "sfxpack_harness.h"
 #include "tools/sfxpack/commands/pack_command.h"
+#include "tools/sfxpack/entry_names.h"
 #include "zip_fixtures.h"
 
 namespace sfxpack::testing {
@@ -235,9 +238,7 @@ TEST_P(StubLayouts, KeepEveryOtherResourceByteForByteAndFixTheChecksum) {
     MakeTree(payload, {{"a.txt", "a"}});
     const fs::path stub = StubFixture(GetParam());
     ASSERT_EQ(pack("--dir " + Quote(payload), stub).exitCode, 0);
-    std::vector<std::string> before = Lines(PeAndZipTool("resources " + Quote(stub)).out);
-    // The old package header (language 1033) goes, whatever its language.
-    std::erase_if(before, [](const std::string& l) { return l.starts_with("10 SFXREC "); });
+    const std::vector<std::string> before = Lines(PeAndZipTool("resources " + Quote(stub)).out);
     std::vector<std::string> after = Lines(PeAndZipTool("resources " + Quote(installer)).out);
     std::vector<std::string> package;
     std::erase_if(after, [&](const std::string& l) {
@@ -265,17 +266,37 @@ TEST_P(StubLayouts, KeepEveryOtherResourceByteForByteAndFixTheChecksum) {
     }
     expectSectionHeadersALoaderAccepts(installer);
 
-    // Packing the installer again replaces its package instead of adding one.
-    const fs::path again = scratch.path() / "again.exe";
-    MakeTree(payload, {{"b.txt", "bb"}});
-    ASSERT_EQ(Sfxpack("pack --quiet --stub " + Quote(installer) + " --dir " + Quote(payload) + " -o " + Quote(again))
-                  .exitCode,
-              0);
-    const std::vector<std::string> repacked = Lines(PeAndZipTool("resources " + Quote(again)).out);
-    EXPECT_EQ(std::count_if(repacked.begin(), repacked.end(),
-                            [](const std::string& l) { return l.starts_with("10 SFX"); }),
-              2);
-    EXPECT_EQ(Sfxpack("inspect " + Quote(again)).exitCode, 0);
+    // An installer is no stub: packing it again would keep its old package
+    // and version stamp. The packer's own appended section gives it away
+    // even with the package resources taken out again.
+    const fs::path emptied = scratch.path() / "emptied.exe";
+    ASSERT_EQ(Sfxpack("pack-raw --stub " + Quote(installer) + " -o " + Quote(emptied)).exitCode, 0);
+    const fs::path headerOnly = scratch.path() / "header-only.exe";
+    ASSERT_EQ(Sfxpack("pack-raw --stub " + Quote(stub) + " --size 7 -o " + Quote(headerOnly)).exitCode, 0);
+    const std::string sections = PeAndZipTool("sections " + Quote(installer)).out;
+    const bool appended = sections.find(".rsrc2 ") != std::string::npos;
+    EXPECT_EQ(appended, std::string(GetParam()) == "stub-append.exe" || std::string(GetParam()) == "stub-symbols.exe")
+        << sections;
+    std::vector<fs::path> packed = {installer, headerOnly};
+    if (appended) packed.push_back(emptied);
+    for (const fs::path& carrier : packed) {
+        SCOPED_TRACE(carrier.filename().string());
+        const fs::path again = scratch.path() / "again.exe";
+        const CommandResult r = Sfxpack("pack --quiet --stub " + Quote(carrier) + " --dir " + Quote(payload) +
+                                        " -o " + Quote(again));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("the stub " + carrier.string() + " already carries a package"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("pack the stub as it was built"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(again));
+    }
+    // Without the section or the resources a stub is as it was built.
+    if (std::string(GetParam()) == "stub-last.exe") {
+        EXPECT_EQ(Sfxpack("pack --quiet --stub " + Quote(emptied) + " --dir " + Quote(payload) + " -o " +
+                          Quote(scratch.path() / "again.exe"))
+                      .exitCode,
+                  0);
+    }
 }
 
 // The package's section ends one byte past a page of memory: that byte is
@@ -399,6 +420,13 @@ std::string toolZip(const fs::path& scratch, const std::string& kind) {
 
 std::string tree(const fs::path& s) { return treeWith(s, {}); }
 
+// The tree with a folder "real/" and a link `name` that leads to `target`.
+std::string treeWithLink(const fs::path& s, const char* name, const char* target) {
+    const std::string arguments = treeWith(s, {{"real/a.txt", "a"}});
+    fs::create_symlink(target, s / "tree" / name);
+    return arguments;
+}
+
 const Refusal kRefusals[] = {
     {"not_pe", tree, "text.exe", "not a PE32 executable"},
     {"no_mz", tree, "no-mz.exe", "no MZ header"},
@@ -408,12 +436,28 @@ const Refusal kRefusals[] = {
     {"overlay", tree, "overlay.exe", "22 bytes of data after its last section"},
     {"no_room_for_section", tree, "no-room.exe", "no room for another section header"},
     {"backslash", [](auto& s) { return treeWith(s, {{"a\\b.txt", ""}}); }, "stub-append.exe", "contains \"\\\""},
-    {"drive", [](auto& s) { return treeWith(s, {{"c:x", ""}}); }, "stub-append.exe", "starts with a drive"},
-    {"colon", [](auto& s) { return treeWith(s, {{"ab:c", ""}}); }, "stub-append.exe", "Windows refuses"},
-    {"question_mark", [](auto& s) { return treeWith(s, {{"why?.txt", ""}}); }, "stub-append.exe", "Windows refuses"},
-    {"control_char", [](auto& s) { return treeWith(s, {{"tab\there", ""}}); }, "stub-append.exe", "control character"},
+    {"drive", [](auto& s) { return treeWith(s, {{"a:b", ""}}); }, "stub-append.exe",
+     "refused name \"a:b\": the installer refuses it: it starts with the drive \"a:\""},
+    {"colon", [](auto& s) { return treeWith(s, {{"ab:c", ""}}); }, "stub-append.exe",
+     "it contains \":\", which Windows"},
+    {"question_mark", [](auto& s) { return treeWith(s, {{"why?.txt", ""}}); }, "stub-append.exe", "contains \"?\""},
+    {"control_char", [](auto& s) { return treeWith(s, {{"tab\there", ""}}); }, "stub-append.exe",
+     "the control character U+0009"},
+    {"dots_component", [](auto& s) { return treeWith(s, {{"a/... /b", ""}}); }, "stub-append.exe",
+     "its component \"... \" is \"..\" to Windows"},
     {"trailing_dot", [](auto& s) { return treeWith(s, {{"dir./x", ""}}); }, "stub-append.exe", "ends with a dot"},
-    {"device_name", [](auto& s) { return treeWith(s, {{"sub/nul.txt", ""}}); }, "stub-append.exe", "device name"},
+    {"device_name", [](auto& s) { return treeWith(s, {{"sub/nul.txt", ""}}); }, "stub-append.exe",
+     "its component \"nul.txt\" is the Windows device name NUL"},
+    {"device_name_superscript", [](auto& s) { return treeWith(s, {{"lpt\u00B3.log", ""}}); }, "stub-append.exe",
+     "its component \"lpt\u00B3.log\" is the Windows device name LPT\u00B3"},
+    {"link_outside", [](auto& s) { return treeWithLink(s, "passwd", "/etc/passwd"); }, "stub-append.exe",
+     "/tree/passwd leads to /etc/passwd, outside the payload folder"},
+    {"link_outside_through_a_folder_link", [](auto& s) { return treeWithLink(s, "etc", "/etc"); },
+     "stub-append.exe", "/tree/etc leads to /etc, outside the payload folder"},
+    {"link_to_a_folder_inside", [](auto& s) { return treeWithLink(s, "again", "real"); }, "stub-append.exe",
+     "/tree/again leads to the folder "},
+    {"link_dangling", [](auto& s) { return treeWithLink(s, "dangling", "gone.txt"); }, "stub-append.exe",
+     "/tree/dangling leads to gone.txt, which does not exist"},
     {"device_names_the_installer_refuses",
      [](auto& s) { return treeWith(s, {{"COM0", ""}, {"LPT0.txt", ""}, {"CON .txt", ""}}); }, "stub-append.exe",
      "the installer refuses it"},
@@ -488,6 +532,43 @@ TEST_F(Packing, RefusesAnOutputInsideThePayload) {
     EXPECT_EQ(ListTree(payload), (std::set<std::string>{"Marvix.exe", "sub/", "sub/a.txt"}));
 }
 
+// The installed stub once went when -o named it, the way root packs with
+// the stub in /usr/share; any spelling of the same file counts.
+TEST_F(Packing, RefusesToWriteOverItsStubHoweverTheOutputIsSpelt) {
+    MakeTree(payload, {{"a.txt", "a"}});
+    const fs::path folder = scratch.path() / "o";
+    fs::create_directories(folder);
+    fs::copy_file(StubFixture("stub-append.exe"), folder / "stub.exe");
+    fs::create_hard_link(folder / "stub.exe", folder / "hard.exe");
+    const std::string stub = ReadFileBytes(folder / "stub.exe");
+    const std::string packer = Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack");
+    for (const std::string& output :
+         std::vector<std::string>{"o/stub.exe", "./o/../o/stub.exe", folder.string() + "/stub.exe", "o/hard.exe"}) {
+        SCOPED_TRACE(output);
+        const CommandResult r = RunShell("cd " + Quote(scratch.path()) + " && " + packer +
+                                         " pack --quiet --stub o/stub.exe --dir " + Quote(payload) + " -o " +
+                                         Quote(output));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("the output " + output + " is the stub o/stub.exe itself"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFileBytes(folder / "stub.exe"), stub);
+        EXPECT_EQ(ListTree(folder), (std::set<std::string>{"hard.exe", "stub.exe"}));
+    }
+}
+
+// A link leading to a file inside the folder packs that file's bytes.
+TEST_F(Packing, ALinkInsideThePayloadPacksTheFileItLeadsTo) {
+    MakeTree(payload, {{"real/data.txt", "data"}, {"sub/", ""}});
+    fs::create_symlink("real/data.txt", payload / "alias.txt");
+    fs::create_symlink("../real/data.txt", payload / "sub" / "deep.txt");
+    const CommandResult r = pack("--dir " + Quote(payload));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path unpacked = scratch.path() / "unpacked";
+    ASSERT_EQ(Sfxpack("extract " + Quote(installer) + " " + Quote(unpacked)).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(unpacked / "alias.txt"), "data");
+    EXPECT_EQ(ReadFileBytes(unpacked / "sub" / "deep.txt"), "data");
+    EXPECT_FALSE(fs::is_symlink(unpacked / "alias.txt"));
+}
+
 TEST_F(Packing, DrawsAProgressBarOnlyOnATerminal) {
     MakeTree(payload, {{"a.bin", std::string(3 << 20, 'a')}});
     const std::string command = Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " pack --stub " +
@@ -544,6 +625,31 @@ TEST(PackCommandLine, HelpGivesTheHeadersDefaultNameAndItsLimit) {
     const std::string expected = "(default \"" + sfx::utf16ToUtf8(sfx::kDefaultPackageName) + "\", at most " +
                                  std::to_string(kMaxPackageNameUnits) + " UTF-16 units)";
     EXPECT_NE(help.find(expected), std::string::npos) << help;
+}
+
+// The limits and the names the help and the manual give must stay the ones
+// the code holds.
+TEST(PackCommandLine, HelpAndManualGiveTheLimitsAndNamesTheCodeHolds) {
+    std::string help;
+    for (const std::string& word : Lines(Sfxpack("--help").out)) help += word + " ";
+    help.erase(std::unique(help.begin(), help.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+               help.end());
+    std::string manual = ReadFileBytes(fs::path(SFX_SOURCE_DIR) / "docs/sfxpack.1");
+    std::replace(manual.begin(), manual.end(), '\n', ' ');
+    const std::string entries = sfx::GroupedDecimal(sfx::zip::kMaxEntryCount) + " entries";
+    const std::string size = "below " + std::to_string(sfx::zip::kArchiveSizeLimitGiB) + " GiB";
+    for (const std::string& text : {help, manual}) {
+        for (const std::string& fact : {entries, std::string("256 characters"), std::string("255"), size})
+            EXPECT_NE(text.find(fact), std::string::npos) << fact << " in:\n" << text;
+    }
+    EXPECT_NE(help.find("COM\u00B9-COM\u00B3 and LPT\u00B9-LPT\u00B3"), std::string::npos) << help;
+    EXPECT_NE(manual.find("(COM\\(S1 to COM\\(S3, LPT\\(S1 to LPT\\(S3)"), std::string::npos);
+    // 256 units in two components pass, one more does not; COM with a
+    // superscript is a device.
+    EXPECT_FALSE(CheckWindowsPathLength(std::string(128, 'n') + "/" + std::string(127, 'n')));
+    EXPECT_TRUE(CheckWindowsPathLength(std::string(128, 'n') + "/" + std::string(128, 'n')));
+    EXPECT_TRUE(CheckWindowsPathLength(std::string(256, 'n')));
+    EXPECT_TRUE(CheckEntryName("COM\u00B3.txt"));
 }
 
 }  // namespace

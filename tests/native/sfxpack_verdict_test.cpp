@@ -5,7 +5,6 @@
 // to the same verdict for the same reason. `inspect --json` must say the
 // same as the text, fact for fact, as Python's json module reads it.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "sfxpack_harness.h"
 #include "zip_fixtures.h"
@@ -18,17 +17,14 @@ using sfx::testing::ScratchFolder;
 using sfx::testing::WriteFileBytes;
 using sfx::testing::ZipFixtureDir;
 
-std::string zlibStream(const std::string& data) {
-    uLongf length = compressBound(static_cast<uLong>(data.size()));
-    std::string out(length, '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
-                        static_cast<uLong>(data.size()), 9),
-              Z_OK);
-    out.resize(length);
-    return out;
+// The first box's text that extract quotes: what the installer stopped with.
+std::string firstQuotedBox(const std::string& err) {
+    const std::string lead = "sfxpack: the installer would show: \"";
+    for (const std::string& line : Lines(err))
+        if (line.starts_with(lead) && line.back() == '"')
+            return line.substr(lead.size(), line.size() - lead.size() - 1);
+    return "no box in: " + err;
 }
-
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 class Verdicts : public ::testing::Test {
 protected:
@@ -39,15 +35,14 @@ protected:
     // when both fail, inspect names what the extraction stopped with.
     // Returns whether the installer unpacks.
     bool expectSameVerdict(const fs::path& installer) {
-        const CommandResult inspected = Sfxpack("inspect --quiet " + Quote(installer));
+        const CommandResult inspected = Sfxpack("inspect " + Quote(installer));
         expectSameJson(installer, inspected);
         const fs::path target = scratch.path() / "target";
         fs::remove_all(target);
         const CommandResult extracted = Sfxpack("extract " + Quote(installer) + " " + Quote(target));
         EXPECT_EQ(inspected.exitCode, extracted.exitCode) << inspected.out << "\n--- extract:\n" << extracted.err;
         if (extracted.exitCode != 0 && inspected.exitCode != 0) {
-            std::string reason = firstLine(extracted.err);
-            if (reason.starts_with("Warning: ")) reason.erase(0, 9);
+            const std::string reason = firstQuotedBox(extracted.err);
             // A path longer than the file system takes: inspect reports it
             // from Windows' limit, which is far below this machine's.
             if (reason.find("kann nicht erstellt werden") == std::string::npos) {
@@ -60,7 +55,7 @@ protected:
     }
 
     void expectSameJson(const fs::path& installer, const CommandResult& text) {
-        const CommandResult json = Sfxpack("inspect --quiet --json " + Quote(installer));
+        const CommandResult json = Sfxpack("inspect --json " + Quote(installer));
         EXPECT_EQ(json.exitCode, text.exitCode) << json.out;
         WriteFileBytes(scratch.path() / "inspect.txt", text.out);
         WriteFileBytes(scratch.path() / "inspect.json", json.out);
@@ -97,7 +92,7 @@ TEST_F(Verdicts, EveryFixtureAsPackedAndAsPackedRaw) {
         }
         const std::string archive = ReadFileBytes(fixture);
         if (archive.empty()) continue;  // zlib has no stream for nothing; "not zlib" below covers it
-        if (expectSameVerdict(packRawData(zlibStream(archive), "--size " + std::to_string(archive.size()))))
+        if (expectSameVerdict(packRawData(ZlibStream(archive), "--size " + std::to_string(archive.size()))))
             ++unpacked;
     }
     // Both sides of the comparison must be reached.
@@ -111,7 +106,7 @@ TEST_F(Verdicts, PackagesWithAWrongHeaderOrStream) {
     MakeTree(scratch.path() / "payload", {{"liesmich.txt", "Horalith.App\r\n"}});
     ASSERT_EQ(RunShell("cd " + Quote(scratch.path() / "payload") + " && zip -qr " + Quote(zip) + " .").exitCode, 0);
     const std::string archive = ReadFileBytes(zip);
-    const std::string stream = zlibStream(archive);
+    const std::string stream = ZlibStream(archive);
     const std::string size = std::to_string(archive.size());
     std::string badCheck = stream, badAdler = stream;
     badCheck[1] ^= 1;

@@ -67,7 +67,7 @@ TEST_F(Versions, StampedIntoTheFixedInformationAndTheStringTable) {
         EXPECT_EQ(resourcesBesides(installer, false), resourcesBesides(stub, false));
         EXPECT_EQ(PeAndZipTool("checksum " + Quote(installer)).out, "ok\n");
 
-        const std::string inspected = Sfxpack("inspect --quiet " + Quote(installer)).out;
+        const std::string inspected = Sfxpack("inspect " + Quote(installer)).out;
         const std::string fileVersion = c.versions[3].substr(std::string("string FileVersion ").size());
         const std::string productVersion = c.versions[5].substr(std::string("string ProductVersion ").size());
         EXPECT_NE(inspected.find("file version: " + fileVersion + " (FileVersion \"" + fileVersion + "\")"),

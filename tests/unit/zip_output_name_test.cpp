@@ -50,9 +50,46 @@ TEST(EntryOutputName, JudgesEveryFormOfEscapeAndBadName) {
         {u"Aux .log", V::NotAFileName},
         {u"lpt1\\x", V::NotAFileName},
         {u"CONOUT$", V::NotAFileName},
+        // Windows reads the superscript digits one to three as port numbers.
+        {u"COM\u00B9", V::NotAFileName},
+        {u"sub\\lpt\u00B2.txt", V::NotAFileName},
+        {u"LPT\u00B3 .log", V::NotAFileName},
+        {u"COM\u2074", V::Accepted},
+        {u"COM\u00B9\u00B9", V::Accepted},
     };
     for (const auto& [name, verdict] : cases) {
         EXPECT_EQ(JudgeEntryName(name), verdict) << std::string(name.begin(), name.end());
+    }
+}
+
+// The part of the name each fault names, so that a refusal can say which
+// drive, component or character it is; leaving the folder counts first.
+TEST(EntryOutputName, FindsTheFaultAndThePartItLiesIn) {
+    using F = EntryNameFault;
+    struct Case {
+        std::u16string_view name;
+        F fault;
+        std::u16string_view part;
+        std::u16string_view device;
+    };
+    const Case cases[] = {
+        {u"ok\\name.txt", F::None, u"", u""},
+        {u"\\abs", F::Root, u"\\", u""},
+        {u"a:b", F::Drive, u"a:", u""},
+        {u"x\\... \\y", F::DotsComponent, u"... ", u""},
+        {u"nul.txt\\..\\y", F::DotsComponent, u"..", u""},
+        {u"sub\\Nul .txt", F::DeviceName, u"Nul .txt", u"Nul"},
+        {u"COM\u00B3.log", F::DeviceName, u"COM\u00B3.log", u"COM\u00B3"},
+        {u"aux\\a?b", F::DeviceName, u"aux", u"aux"},
+        {u"ab:c", F::Character, u":", u""},
+        {u"tab\there", F::Character, u"\t", u""},
+    };
+    for (const Case& c : cases) {
+        const EntryNameFinding found = FindEntryNameFault(c.name);
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        EXPECT_EQ(found.fault, c.fault);
+        EXPECT_EQ(found.part, c.part);
+        EXPECT_EQ(found.device, c.device);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/sfxpack/entry_names.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "package/product_images.h"
@@ -37,6 +38,48 @@ std::optional<std::string> checkComponent(std::u16string_view c) {
     return std::nullopt;
 }
 
+std::string quoted(std::u16string_view text) { return "\"" + sfx::utf16ToUtf8(text) + "\""; }
+
+std::string characterText(char16_t c) {
+    if (c >= 0x20) return quoted(std::u16string_view(&c, 1));
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string("the control character ") + code;
+}
+
+// The installer's own rule, said for this name; "/" stands for "\" again.
+std::optional<std::string> installerRefusal(const sfx::EntryNameFinding& found) {
+    const auto shown = [](std::u16string_view part) {
+        std::u16string text(part);
+        std::replace(text.begin(), text.end(), u'\\', u'/');
+        return quoted(text);
+    };
+    switch (found.fault) {
+        case sfx::EntryNameFault::None:
+            return std::nullopt;
+        case sfx::EntryNameFault::Root:
+            return std::string("it starts with \"/\", an absolute path outside the installer's folder");
+        case sfx::EntryNameFault::Drive:
+            return "it starts with the drive " + quoted(found.part) +
+                   ", which Windows reads as a path on that drive, outside the installer's folder";
+        case sfx::EntryNameFault::DotsComponent:
+            return found.part == u".."
+                       ? std::string("its component \"..\" leads out of the installer's folder")
+                       : "its component " + shown(found.part) +
+                             " is \"..\" to Windows, which drops trailing dots and spaces, and so leads out of "
+                             "the installer's folder";
+        case sfx::EntryNameFault::DeviceName:
+            return "its component " + shown(found.part) + " is the Windows device name " +
+                   sfx::utf16ToUtf8(sfx::upperAscii(found.device)) +
+                   " (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM and LPT with a digit 0-9, \u00B9, \u00B2 or "
+                   "\u00B3, with any extension), which Windows opens as the device instead of a file";
+        case sfx::EntryNameFault::Character:
+            return "it contains " + characterText(found.part.front()) +
+                   ", which Windows does not take in a file name (nor any of <>:\"|?* or a control character)";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> CheckWindowsPathLength(std::string_view name) {
@@ -59,16 +102,7 @@ std::optional<std::string> CheckEntryName(std::string_view name) {
     if (name.find('\\') != std::string_view::npos) return "it contains \"\\\"; folders are separated by \"/\"";
     std::u16string path = sfx::utf8ToUtf16(name);
     std::replace(path.begin(), path.end(), u'/', u'\\');
-    switch (sfx::JudgeEntryName(path)) {
-        case sfx::EntryNameVerdict::LeavesFolder:
-            return "the installer refuses it: it is absolute, starts with a drive or has a \"..\" component";
-        case sfx::EntryNameVerdict::NotAFileName:
-            return "the installer refuses it: it holds a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, "
-                   "COM0-9, LPT0-9, with any extension), a control character or one of <>:\"|?*, which "
-                   "Windows refuses in paths";
-        case sfx::EntryNameVerdict::Accepted:
-            break;
-    }
+    if (auto why = installerRefusal(sfx::FindEntryNameFault(path))) return "the installer refuses it: " + *why;
     std::u16string_view rest = path;
     if (rest.back() == u'\\') rest.remove_suffix(1);
     for (;;) {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "package/errors.h"
+#include "tools/sfxpack/file_error.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -28,29 +28,23 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
 #endif
 }
 
-std::string systemText(int error) { return std::strerror(error); }
-
 }  // namespace
+
+std::string SystemReason(int error) { return std::strerror(error); }
 
 std::unique_ptr<FileStream> FileStream::openRead(const std::filesystem::path& path) {
     std::FILE* f = openFile(path, "rb");
-    if (!f) throw sfx::FileOpenError(Utf8Of(path), systemText(errno));
-    return std::unique_ptr<FileStream>(new FileStream(f, path));
+    if (!f) throw FileError("open", Utf8Of(path), SystemReason(errno));
+    return std::unique_ptr<FileStream>(new FileStream(f, Utf8Of(path)));
 }
 
-std::unique_ptr<FileStream> FileStream::create(const std::filesystem::path& path) {
-    std::FILE* f = openFile(path, "w+b");
-    if (!f) throw sfx::FileCreateError(Utf8Of(path), systemText(errno));
-    return std::unique_ptr<FileStream>(new FileStream(f, path));
-}
-
-std::unique_ptr<FileStream> FileStream::createNew(const std::filesystem::path& path) {
+std::unique_ptr<FileStream> FileStream::createNew(const std::filesystem::path& path, const std::string& shownAs) {
     std::FILE* f = openFile(path, "w+bx");
     if (!f) {
         if (errno == EEXIST) return nullptr;
-        throw sfx::FileCreateError(Utf8Of(path), systemText(errno));
+        throw FileError("create", shownAs, SystemReason(errno));
     }
-    return std::unique_ptr<FileStream>(new FileStream(f, path));
+    return std::unique_ptr<FileStream>(new FileStream(f, shownAs));
 }
 
 FileStream::~FileStream() {
@@ -59,14 +53,13 @@ FileStream::~FileStream() {
 
 std::size_t FileStream::read(void* buffer, std::size_t count) {
     const std::size_t got = std::fread(buffer, 1, count, file_);
-    if (got == 0 && std::ferror(file_))
-        throw sfx::Error("cannot read " + Utf8Of(path_) + ": " + systemText(errno));
+    if (got == 0 && std::ferror(file_)) throw FileError("read", shownAs_, SystemReason(errno));
     return got;
 }
 
 std::size_t FileStream::write(const void* buffer, std::size_t count) {
     const std::size_t put = std::fwrite(buffer, 1, count, file_);
-    if (put < count) throw sfx::StreamWriteError(Utf8Of(path_) + ": " + systemText(errno));
+    if (put < count) throw FileError("write", shownAs_, SystemReason(errno));
     return put;
 }
 
@@ -75,7 +68,7 @@ std::int64_t FileStream::seek(std::int64_t offset, sfx::SeekOrigin origin) {
                        : origin == sfx::SeekOrigin::Current ? SEEK_CUR
                                                             : SEEK_END;
     if (!(origin == sfx::SeekOrigin::Current && offset == 0) && SFXPACK_SEEK(file_, offset, whence) != 0)
-        throw sfx::Error("cannot seek in " + Utf8Of(path_) + ": " + systemText(errno));
+        throw FileError("seek in", shownAs_, SystemReason(errno));
     return SFXPACK_TELL(file_);
 }
 
@@ -86,7 +79,7 @@ void FileStream::setSize(std::int64_t newSize) {
 #else
     const bool ok = ftruncate(fileno(file_), newSize) == 0;
 #endif
-    if (!ok) throw sfx::StreamWriteError(Utf8Of(path_) + ": " + systemText(errno));
+    if (!ok) throw FileError("write", shownAs_, SystemReason(errno));
 }
 
 void FileStream::close() {
@@ -95,8 +88,7 @@ void FileStream::close() {
     const bool flushed = std::fflush(f) == 0;
     const int flushError = errno;
     const bool closed = std::fclose(f) == 0;
-    if (!flushed || !closed)
-        throw sfx::StreamWriteError(Utf8Of(path_) + ": " + systemText(flushed ? errno : flushError));
+    if (!flushed || !closed) throw FileError("write", shownAs_, SystemReason(flushed ? errno : flushError));
 }
 
 }  // namespace sfxpack

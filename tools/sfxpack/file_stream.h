@@ -1,11 +1,13 @@
 // A Stream over a C stdio file with 64-bit offsets: the packer's own file
 // access, portable between Linux and a Windows build of the tool. Paths are
 // UTF-8 (std::filesystem converts them where the system wants UTF-16).
+// Errors are FileErrors naming the file.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "package/stream.h"
 
@@ -13,12 +15,10 @@ namespace sfxpack {
 
 class FileStream final : public sfx::Stream {
 public:
-    // Raises sfx::FileOpenError.
     static std::unique_ptr<FileStream> openRead(const std::filesystem::path& path);
-    // Creates or truncates, read and write. Raises sfx::FileCreateError.
-    static std::unique_ptr<FileStream> create(const std::filesystem::path& path);
-    // Creates a file that must not exist yet; nullptr when it does.
-    static std::unique_ptr<FileStream> createNew(const std::filesystem::path& path);
+    // Creates a file that must not exist yet; nullptr when it does. Its
+    // errors name it `shownAs` (a temporary file by the file it becomes).
+    static std::unique_ptr<FileStream> createNew(const std::filesystem::path& path, const std::string& shownAs);
 
     ~FileStream() override;
 
@@ -32,10 +32,10 @@ public:
     void close();
 
 private:
-    FileStream(std::FILE* file, std::filesystem::path path) : file_(file), path_(std::move(path)) {}
+    FileStream(std::FILE* file, std::string shownAs) : file_(file), shownAs_(std::move(shownAs)) {}
 
     std::FILE* file_;
-    std::filesystem::path path_;
+    std::string shownAs_;
 };
 
 }  // namespace sfxpack

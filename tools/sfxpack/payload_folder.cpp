@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "package/errors.h"
+#include "tools/sfxpack/file_error.h"
 
 namespace sfxpack {
 namespace fs = std::filesystem;
@@ -38,40 +39,90 @@ std::string utf8Of(const fs::path& p) {
     return std::string(s.begin(), s.end());
 }
 
+constexpr char kFixReadable[] = "make it readable for this user, or move it out of the payload folder";
+
+// `what` is "the folder " or empty.
+FileError unreadable(const char* what, const fs::path& path, const std::error_code& error) {
+    return FileError(FileError("read", what + Utf8Of(path), error.message()), kFixReadable);
+}
+
+// A link is followed only to a file inside the payload: the package must
+// hold what the folder holds, not whatever a link reaches on this machine.
+void checkLink(const fs::directory_entry& item, const fs::path& resolvedRoot) {
+    std::error_code error;
+    const fs::path target = fs::canonical(item.path(), error);
+    if (error) {
+        const fs::path written = fs::read_symlink(item.path(), error);
+        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to " + Utf8Of(written) +
+                         ", which does not exist; remove the link or make it lead to a file in the payload folder");
+    }
+    if (!IsWithin(resolvedRoot, target))
+        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to " + Utf8Of(target) +
+                         ", outside the payload folder; copy that file into the folder instead of linking to it");
+    if (fs::is_directory(target, error))
+        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to the folder " + Utf8Of(target) +
+                         "; a package holds no links to folders (one could pack a folder twice, or loop), so remove "
+                         "the link or put the folder itself in its place");
+}
+
 }  // namespace
+
+bool IsWithin(const fs::path& folder, const fs::path& path) {
+    const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return folderEnd == folder.end();
+}
 
 std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::optional<std::int64_t> fixedTime) {
     std::error_code error;
-    if (!fs::is_directory(root, error)) throw sfx::Error("not a folder: " + Utf8Of(root));
+    const fs::file_status rootStatus = fs::status(root, error);
+    if (!fs::exists(rootStatus))
+        throw sfx::Error("the payload folder " + Utf8Of(root) + " does not exist; give --dir the folder to pack");
+    if (!fs::is_directory(rootStatus))
+        throw sfx::Error("the payload " + Utf8Of(root) + " is not a folder; give --dir a folder, or --zip an archive");
+    const fs::path resolvedRoot = fs::canonical(root, error);
+    if (error) throw unreadable("the folder ", root, error);
+
+    // Folder by folder rather than with the recursive iterator: a folder
+    // that cannot be read must stop the run with its own name, and that
+    // iterator ends its walk on such an error before the loop sees it.
     std::vector<PayloadEntry> entries;
-    fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
-    if (error) throw sfx::Error("cannot read folder " + Utf8Of(root) + ": " + error.message());
-    for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
-        if (error) throw sfx::Error("cannot read folder " + Utf8Of(root) + ": " + error.message());
-        const fs::directory_entry& item = *it;
-        PayloadEntry entry;
-        entry.source = item.path();
-        // The iterator's paths start with `root` as given, so the name is a
-        // matter of text: fs::relative would resolve both paths on disk,
-        // which costs a dozen system calls per file before packing starts.
-        entry.name = utf8Of(item.path().lexically_relative(root));
-        // Links are followed to files; a link to a folder could loop.
-        const fs::file_status status = item.status(error);
-        if (error) throw sfx::Error("cannot read " + Utf8Of(item.path()) + ": " + error.message());
-        if (fs::is_directory(status)) {
-            if (item.is_symlink()) throw sfx::Error("a link to a folder cannot be packed: " + Utf8Of(item.path()));
-            entry.folder = true;
-            entry.name += '/';
-        } else if (fs::is_regular_file(status)) {
-            entry.size = fs::file_size(item.path(), error);
-            if (error) throw sfx::Error("cannot read " + Utf8Of(item.path()) + ": " + error.message());
-        } else {
-            throw sfx::Error("neither a file nor a folder: " + Utf8Of(item.path()));
+    std::vector<fs::path> pending{root};
+    while (!pending.empty()) {
+        const fs::path folder = std::move(pending.back());
+        pending.pop_back();
+        fs::directory_iterator it(folder, error);
+        if (error) throw unreadable("the folder ", folder, error);
+        for (const fs::directory_iterator end; it != end;) {
+            const fs::directory_entry& item = *it;
+            PayloadEntry entry;
+            entry.source = item.path();
+            // The iterator's paths start with `root` as given, so the name is a
+            // matter of text: fs::relative would resolve both paths on disk,
+            // which costs a dozen system calls per file before packing starts.
+            entry.name = utf8Of(item.path().lexically_relative(root));
+            if (item.is_symlink(error)) checkLink(item, resolvedRoot);
+            if (error) throw unreadable("", item.path(), error);
+            const fs::file_status status = item.status(error);
+            if (error) throw unreadable("", item.path(), error);
+            if (fs::is_directory(status)) {
+                entry.folder = true;
+                entry.name += '/';
+                pending.push_back(item.path());
+            } else if (fs::is_regular_file(status)) {
+                entry.size = fs::file_size(item.path(), error);
+                if (error) throw unreadable("", item.path(), error);
+            } else {
+                throw sfx::Error(Utf8Of(item.path()) +
+                                 " is neither a file nor a folder (a device, socket or pipe); move it out of the "
+                                 "payload folder");
+            }
+            const fs::file_time_type modified = fs::last_write_time(item.path(), error);
+            if (error) throw unreadable("", item.path(), error);
+            entry.time = fixedTime ? DosTimeOf(*fixedTime, true) : DosTimeOf(unixSecondsOf(modified), false);
+            entries.push_back(std::move(entry));
+            it.increment(error);
+            if (error) throw unreadable("the folder ", folder, error);
         }
-        const fs::file_time_type modified = fs::last_write_time(item.path(), error);
-        if (error) throw sfx::Error("cannot read " + Utf8Of(item.path()) + ": " + error.message());
-        entry.time = fixedTime ? DosTimeOf(*fixedTime, true) : DosTimeOf(unixSecondsOf(modified), false);
-        entries.push_back(std::move(entry));
     }
     std::sort(entries.begin(), entries.end(),
               [](const PayloadEntry& a, const PayloadEntry& b) { return a.name < b.name; });

@@ -24,10 +24,14 @@ struct PayloadEntry {
 // Time stamps come from the files' modification times as local time, or,
 // with `fixedTime` (SOURCE_DATE_EPOCH), all from that one moment taken as
 // UTC so that the archive does not depend on the build machine's zone.
-// Raises sfx::Error for what cannot go into a package (special files, a
-// link to a folder, an unreadable folder).
+// Raises sfx::Error for what cannot go into a package: a folder or file
+// that cannot be read, a special file, a link that leads outside `root`
+// or to a folder (a link to a file inside `root` packs that file).
 std::vector<PayloadEntry> CollectPayloadFolder(const std::filesystem::path& root,
                                                std::optional<std::int64_t> fixedTime);
+
+// True when `path` is `folder` or lies below it; both already resolved.
+bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 // The DOS time of a moment (seconds since 1970, UTC), as local or UTC wall time.
 sfx::DosDateTime DosTimeOf(std::int64_t unixSeconds, bool asUtc);

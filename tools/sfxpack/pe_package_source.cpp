@@ -1,13 +1,18 @@
 #include "tools/sfxpack/pe_package_source.h"
 
 #include "package/sfx_header.h"
+#include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/pe/range_stream.h"
 
 namespace sfxpack {
 
 PePackageSource::PePackageSource(const std::filesystem::path& exe) : file_(FileStream::openRead(exe)) {
-    const PeImage image = PeImage::read(*file_, PeImage::Purpose::ReadOnly);
-    tree_ = ResourceTree::read(image, *file_);
+    try {
+        const PeImage image = PeImage::read(*file_, PeImage::Purpose::ReadOnly);
+        tree_ = ResourceTree::read(image, *file_);
+    } catch (const PeError& e) {
+        throw PeError(Utf8Of(exe) + " is no installer: " + e.what());
+    }
 }
 
 const ResourceLanguage* PePackageSource::resource(std::u16string_view name) const {

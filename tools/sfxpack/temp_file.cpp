@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "package/errors.h"
 #include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/file_error.h"
 
 namespace sfxpack {
 namespace {
@@ -40,16 +40,16 @@ void track(const char* path, bool live) {
 
 }  // namespace
 
-TempFile::TempFile(const std::filesystem::path& folder) {
+TempFile::TempFile(const std::filesystem::path& folder, std::string shownAs) : shownAs_(std::move(shownAs)) {
     installHandler();
     std::random_device entropy;
     for (int attempt = 0; attempt < 100 && !stream_; ++attempt) {
         char name[40];
         std::snprintf(name, sizeof name, ".sfxpack-%08x.tmp", static_cast<unsigned>(entropy()));
         path_ = folder / name;
-        stream_ = FileStream::createNew(path_);
+        stream_ = FileStream::createNew(path_, shownAs_);
     }
-    if (!stream_) throw sfx::FileCreateError(Utf8Of(path_), "no free temporary name");
+    if (!stream_) throw FileError("create", shownAs_, "no free temporary name in " + Utf8Of(folder));
     tracked_ = path_.string();
     track(tracked_.c_str(), true);
 }
@@ -64,7 +64,9 @@ TempFile::~TempFile() {
 
 void TempFile::commit(const std::filesystem::path& target) {
     stream_->close();
-    std::filesystem::rename(path_, target);
+    std::error_code error;
+    std::filesystem::rename(path_, target, error);
+    if (error) throw FileError("write", shownAs_, error.message());
     track(tracked_.c_str(), false);
     committed_ = true;
 }

@@ -14,8 +14,9 @@ namespace sfxpack {
 
 class TempFile {
 public:
-    // Creates an empty, unique file in `folder`.
-    explicit TempFile(const std::filesystem::path& folder);
+    // Creates an empty, unique file in `folder`. Its errors call it
+    // `shownAs`: the file it becomes, or what it holds, never its own name.
+    TempFile(const std::filesystem::path& folder, std::string shownAs);
     ~TempFile();
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -24,11 +25,12 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // Closes the file (reporting a failed flush) and renames it to `target`,
-    // replacing what is there.
+    // replacing what is there. Raises FileError.
     void commit(const std::filesystem::path& target);
 
 private:
     std::filesystem::path path_;
+    std::string shownAs_;
     std::string tracked_;  // stays put while the interrupt handler may read it
     std::unique_ptr<FileStream> stream_;
     bool committed_ = false;

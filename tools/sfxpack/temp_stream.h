@@ -8,7 +8,7 @@ namespace sfxpack {
 
 class TempStream final : public sfx::Stream {
 public:
-    explicit TempStream(const std::filesystem::path& folder) : file_(folder) {}
+    TempStream(const std::filesystem::path& folder, std::string shownAs) : file_(folder, std::move(shownAs)) {}
 
     std::size_t read(void* b, std::size_t n) override { return file_.stream().read(b, n); }
     std::size_t write(const void* b, std::size_t n) override { return file_.stream().write(b, n); }

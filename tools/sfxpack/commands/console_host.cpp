@@ -8,10 +8,15 @@
 
 namespace sfxpack {
 
-void ConsoleHost::showMessage(const std::u16string& text) {
-    std::fprintf(stderr, "%s\n", sfx::utf16ToUtf8(text).c_str());
+void PrintInstallerBox(const std::u16string& text) {
+    // Its first line: the rest of a box is advice for the user at the
+    // machine, such as a virus scanner to switch off.
+    const std::string line = sfx::utf16ToUtf8(text.substr(0, text.find(u'\n')));
+    std::fprintf(stderr, "sfxpack: the installer would show: \"%s\"\n", line.c_str());
     std::fflush(stderr);  // before the next status line on a shared console
 }
+
+void ConsoleHost::showMessage(const std::u16string& text) { PrintInstallerBox(text); }
 
 void ConsoleHost::setStatus(const std::u16string& text) {
     std::printf("%s\n", sfx::utf16ToUtf8(text).c_str());

@@ -1,5 +1,6 @@
 // The console in the window's place: status lines as Label1 shows them go
-// to stdout, the message boxes' texts to stderr. The archive is deleted
+// to stdout, the first line of each message box to stderr, marked as what
+// the installer would show. The archive is deleted
 // after unpacking unless the caller says to keep it (an archive the user
 // gave us).
 #pragma once
@@ -9,6 +10,9 @@
 #include "package/archive_extraction.h"
 
 namespace sfxpack {
+
+// `sfxpack: the installer would show: "<first line of text>"` on stderr.
+void PrintInstallerBox(const std::u16string& text);
 
 class ConsoleHost final : public sfx::ExtractionHost {
 public:

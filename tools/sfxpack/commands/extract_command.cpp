@@ -1,6 +1,8 @@
 #include "tools/sfxpack/commands/extract_command.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "package/archive_extraction.h"
 #include "package/cp437.h"
@@ -9,6 +11,8 @@
 #include "package/text.h"
 #include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/commands/console_host.h"
+#include "tools/sfxpack/file_error.h"
+#include "tools/sfxpack/file_stream.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe_package_source.h"
 
@@ -16,48 +20,129 @@ namespace sfxpack {
 namespace fs = std::filesystem;
 namespace {
 
+constexpr char kWritableTarget[] = "give extract a target folder this user can write to";
+
 bool isZipName(const fs::path& p) {
     return sfx::equalsIgnoreAsciiCase(sfx::utf8ToUtf16(Utf8Of(p.extension())), u".zip");
 }
 
+void reportError(const std::string& text) { std::fprintf(stderr, "sfxpack: error: %s\n", text.c_str()); }
+
+// The target is made here, before the installer's code runs: that code
+// would report a target it cannot use as a missing archive.
+void prepareTarget(const fs::path& folder) {
+    std::error_code error;
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
+        throw sfx::Error("the target " + Utf8Of(folder) +
+                         " is a file, not a folder; give extract a folder (it creates one that does not exist)");
+    fs::create_directories(folder, error);
+    if (error)
+        throw FileError(FileError("create the target folder", Utf8Of(folder), error.message()), kWritableTarget);
+}
+
+// Where the installer's code stops at the package itself.
+std::string doesNotUnpack(const std::string& input, bool givenArchive) {
+    return input + " does not unpack" +
+           (givenArchive ? "; \"sfxpack pack --zip\" names what the installer refuses in it"
+                         : "; \"sfxpack inspect\" tells where it fails, and packing it again mends a damaged package");
+}
+
+// What the installer's own code raised, said for the log, with the way out.
+std::string explained(const sfx::Error& e, const std::string& input, bool givenArchive) {
+    if (const auto* file = dynamic_cast<const sfx::FileCreateError*>(&e))
+        return FileError(FileError("create", file->path(), file->systemText()), kWritableTarget).what();
+    return doesNotUnpack(input, givenArchive);
+}
+
+// The installer's intermediate archive goes on every path, whatever ended
+// the run; it stays only when it was never this run's (a given archive, or
+// a file in its place that could not be replaced).
+class IntermediateArchive {
+public:
+    explicit IntermediateArchive(sfx::FileSystem& files) : files_(files) {}
+    ~IntermediateArchive() {
+        if (owned_ && !path_.empty()) files_.deleteFile(path_);
+    }
+    IntermediateArchive(const IntermediateArchive&) = delete;
+    IntermediateArchive& operator=(const IntermediateArchive&) = delete;
+
+    std::u16string& path() { return path_; }
+    void disown() { owned_ = false; }
+
+private:
+    sfx::FileSystem& files_;
+    std::u16string path_;
+    bool owned_ = true;
+};
+
 }  // namespace
 
 int RunExtract(const ExtractOptions& o) {
-    fs::create_directories(o.folder);
-    const std::u16string folder = sfx::withTrailingBackslash(WindowsFormOf(fs::absolute(o.folder)));
+    const std::string input = Utf8Of(o.input);
     const bool givenArchive = isZipName(o.input);
+    // The installer's code must not take a missing or unreadable input for a
+    // missing archive and blame a virus scanner.
+    if (givenArchive) {
+        std::error_code error;
+        if (fs::is_directory(o.input, error)) throw sfx::Error("the archive " + input + " is a folder");
+        try {
+            FileStream::openRead(o.input);
+        } catch (const FileError& e) {
+            throw FileError(FileError("open the archive", input, e.reason()),
+                            "give extract an archive this user can read");
+        }
+    }
+    // An input that is no installer is refused before a target is made for it.
+    std::optional<PePackageSource> source;
+    if (!givenArchive) {
+        source.emplace(o.input);
+        if (const char* missing = sfx::MissingPackageMessage(*source)) {
+            const bool data = source->resourceSize(sfx::kDataResourceName).has_value();
+            reportError(input + " carries no package (" + (data ? "no whole SFXREC header" : "no SFXDATA resource") +
+                        "); it is a stub, not an installer: make one with \"sfxpack pack\"");
+            PrintInstallerBox(sfx::utf8ToUtf16(missing));
+            return 1;
+        }
+    }
+    prepareTarget(o.folder);
+    const std::u16string folder = sfx::withTrailingBackslash(WindowsFormOf(fs::absolute(o.folder)));
     ConsoleHost host(folder, o.pause, givenArchive);
     const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
     sfx::FileSystem& fileSystem = *files;
+    IntermediateArchive archive(fileSystem);
+    std::u16string& zipPath = archive.path();
 
-    std::u16string zipPath;
-    bool inflationFailed = false;
+    bool failed = false;
     if (givenArchive) {
+        archive.disown();
         zipPath = WindowsFormOf(fs::absolute(o.input));
     } else {
-        PePackageSource source(o.input);
-        if (const char* missing = sfx::MissingPackageMessage(source)) {
-            std::fprintf(stderr, "Warning: %s\n", missing);
-            return 1;
-        }
         // As in the stub: an inflation error is shown, and the archive
         // checks that follow report what it left behind.
         try {
-            sfx::InflatePackage(source, WindowsFormOf(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
+            sfx::InflatePackage(*source, WindowsFormOf(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
         } catch (const sfx::Error& e) {
-            std::fprintf(stderr, "Error: %s\n", e.what());
-            inflationFailed = true;
+            if (dynamic_cast<const sfx::FileCreateError*>(&e)) archive.disown();
+            reportError(explained(e, input, givenArchive));
+            host.showMessage(sfx::utf8ToUtf16(e.what()));
+            failed = true;
         }
     }
 
     try {
-        if (!sfx::CheckArchive(fileSystem, zipPath, host)) return 1;
+        const sfx::ArchiveVerdict verdict = sfx::JudgeArchive(fileSystem, zipPath);
+        if (verdict != sfx::ArchiveVerdict::Present) {
+            if (!failed) reportError(doesNotUnpack(input, givenArchive));
+            host.showMessage(sfx::ArchiveVerdictText(verdict, zipPath));
+            return 1;
+        }
         sfx::UnpackArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
     } catch (const sfx::Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        reportError(explained(e, input, givenArchive));
+        host.showMessage(sfx::utf8ToUtf16(e.what()));
         return 1;
     }
-    return inflationFailed ? 1 : 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace sfxpack

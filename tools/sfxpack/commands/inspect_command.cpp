@@ -2,6 +2,7 @@
 #include "tools/sfxpack/command_line.h"
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "package/text.h"
 #include "tools/sfxpack/commands/inspect_report.h"
 #include "tools/sfxpack/commands/progress_bar.h"
+#include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe/version_block.h"
 #include "tools/sfxpack/pe_package_source.h"
@@ -85,7 +87,8 @@ InspectReport InspectInstaller(const std::filesystem::path& path, bool progress)
     r.headerResource = resourceOf(source, sfx::kHeaderResourceName);
     r.dataResource = resourceOf(source, sfx::kDataResourceName);
     if (const char* missing = sfx::MissingPackageMessage(source)) {
-        r.failure = missing;
+        r.failure = std::string(r.dataResource ? "there is no whole SFXREC header" : "there is no SFXDATA resource") +
+                    "; the installer shows \"" + missing + "\" and stops";
         return r;
     }
     r.hasPackage = true;
@@ -101,11 +104,14 @@ InspectReport InspectInstaller(const std::filesystem::path& path, bool progress)
     // The installer's own inflation, into a temporary file (never into
     // memory as a whole). As in the installer, an error here is shown and
     // the archive checks still judge what it left behind.
-    TempFile archive(std::filesystem::temp_directory_path());
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path();
+    TempFile archive(scratch, "the inflated archive in " + Utf8Of(scratch));
     {
         BarProgress bar(progress, "inflating");
         try {
             r.inflated = sfx::InflateInto(archive.stream(), *data, header.Size, bar);
+        } catch (const FileError&) {
+            throw;  // this machine's fault, not the installer's
         } catch (const sfx::Error& e) {
             r.inflationError = e.what();
         }
@@ -126,15 +132,32 @@ InspectReport InspectInstaller(const std::filesystem::path& path, bool progress)
     r.warnings = std::move(check.refusals);
     r.problems = std::move(check.failures);
     if (!r.problems.empty()) r.failure = r.problems.front();
-    else if (r.inflationError) r.failure = "the package stream does not inflate: " + *r.inflationError;
+    else if (r.inflationError)
+        r.failure = "the package stream does not inflate; the installer shows \"" + *r.inflationError + "\"";
     return r;
 }
 
 int RunInspect(const std::filesystem::path& path, const InspectOptions& options) {
-    const InspectReport report = InspectInstaller(path, !options.quiet && StderrIsTerminal());
-    if (options.json) PrintInspectJson(report);
-    else PrintInspectText(report);
-    return report.failure ? 1 : 0;
+    const bool progress = !options.quiet && StderrIsTerminal();
+    if (!options.json) {
+        const InspectReport report = InspectInstaller(path, progress);
+        if (!options.quiet) PrintInspectText(report);
+        PrintInspectVerdict(report);
+        return report.failure ? 1 : 0;
+    }
+    // A pipeline reads one object whatever happens, and the log still gets
+    // the error.
+    InspectReport report;
+    try {
+        report = InspectInstaller(path, progress);
+    } catch (const std::exception& e) {
+        report = InspectReport{};
+        report.file = Utf8Of(path);
+        report.error = e.what();
+        std::fprintf(stderr, "sfxpack: error: %s\n", e.what());
+    }
+    PrintInspectJson(report);
+    return report.failure || report.error ? 1 : 0;
 }
 
 }  // namespace sfxpack

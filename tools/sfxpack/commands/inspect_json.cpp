@@ -67,17 +67,21 @@ void PrintInspectJson(const InspectReport& r) {
     json.key("file");
     json.string(r.file);
     json.key("bytes");
-    json.number(static_cast<std::int64_t>(r.bytes));
+    r.error ? json.null() : json.number(static_cast<std::int64_t>(r.bytes));
     version(json, "file_version", r.fileVersion);
     version(json, "product_version", r.productVersion);
     json.key("version_error");
     json.optionalString(r.versionError);
 
     json.key("resources");
-    json.beginObject();
-    resource(json, "SFXREC", r.headerResource);
-    resource(json, "SFXDATA", r.dataResource);
-    json.endObject();
+    if (r.error) {
+        json.null();
+    } else {
+        json.beginObject();
+        resource(json, "SFXREC", r.headerResource);
+        resource(json, "SFXDATA", r.dataResource);
+        json.endObject();
+    }
 
     json.key("header");
     if (r.hasPackage) {
@@ -112,9 +116,9 @@ void PrintInspectJson(const InspectReport& r) {
     texts(json, "problems", r.problems);
 
     json.key("result");
-    json.string(r.failure ? "fail" : "ok");
+    json.string(r.error ? "error" : r.failure ? "fail" : "ok");
     json.key("reason");
-    json.optionalString(r.failure);
+    json.optionalString(r.error ? r.error : r.failure);
     json.endObject();
     std::fputs(json.text().c_str(), stdout);
 }

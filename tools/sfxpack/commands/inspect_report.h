@@ -26,6 +26,8 @@ struct InspectedResource {
 
 struct InspectReport {
     std::string file;  // as given, UTF-8
+    // The file could not be read as an installer at all; nothing below is known.
+    std::optional<std::string> error;
     std::uint64_t bytes = 0;
     std::optional<InspectedVersion> fileVersion;
     std::optional<InspectedVersion> productVersion;
@@ -53,7 +55,12 @@ InspectReport InspectInstaller(const std::filesystem::path& installer, bool prog
 // "2026-01-02 03:04:05": an entry's DOS time as the installer sets it.
 std::string EntryTimeText(const sfx::ZipEntry& entry);
 
+// Every fact, without the verdict line.
 void PrintInspectText(const InspectReport& report);
+// "result: ok" or "result: the installer would fail: <reason>".
+void PrintInspectVerdict(const InspectReport& report);
+// The facts and the verdict as one object; for a report with `error`, the
+// facts are null or empty and the result is "error".
 void PrintInspectJson(const InspectReport& report);
 
 }  // namespace sfxpack

@@ -85,6 +85,9 @@ void PrintInspectText(const InspectReport& r) {
     printVersions(r);
     if (r.hasPackage) printPackage(r);
     else printMissingResources(r);
+}
+
+void PrintInspectVerdict(const InspectReport& r) {
     if (r.failure) std::printf("result: the installer would fail: %s\n", r.failure->c_str());
     else std::printf("result: ok\n");
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "package/cp437.h"
 #include "package/memory_stream.h"
@@ -13,12 +14,15 @@
 #include "package/zip_writer.h"
 #include "tools/sfxpack/commands/progress_bar.h"
 #include "tools/sfxpack/entry_names.h"
+#include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/installed_stub.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/package_compressor.h"
 #include "tools/sfxpack/payload_folder.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_writer.h"
+#include "tools/sfxpack/same_file.h"
 #include "tools/sfxpack/temp_file.h"
 #include "tools/sfxpack/temp_stream.h"
 #include "tools/sfxpack/terminal.h"
@@ -40,11 +44,71 @@ void warnWithoutInnerSetup(const std::vector<std::string>& names) {
 
 void checkNames(const std::vector<std::string>& names) {
     for (const std::string& name : names)
-        if (auto why = CheckEntryName(name)) throw sfx::Error("refused name \"" + name + "\": " + *why);
+        if (auto why = CheckEntryName(name))
+            throw sfx::Error("refused name \"" + name + "\": " + *why + "; rename it in the payload");
     if (auto clash = FindNameClash(names))
         throw sfx::Error("refused names \"" + clash->first + "\" and \"" + clash->second +
                          "\": they differ only in letter case (or a file stands where a folder is), "
-                         "and the installer looks names up without regard to case");
+                         "and the installer looks names up without regard to case; rename one of them");
+}
+
+std::unique_ptr<FileStream> openStub(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error))
+        throw sfx::Error("the stub " + Utf8Of(path) + " is a folder; give --stub the compiled stub (sfxstub.exe)");
+    try {
+        return FileStream::openRead(path);
+    } catch (const FileError& e) {
+        throw FileError(FileError("open the stub", Utf8Of(path), e.reason()),
+                        "give --stub the compiled stub (sfxstub.exe), or leave --stub out to take the one "
+                        "installed with sfxpack");
+    }
+}
+
+// The stub's own faults name it: the reader only says "the stub".
+template <typename Read>
+auto readStub(const fs::path& path, Read read) {
+    try {
+        return read();
+    } catch (const sfx::Error& e) {
+        throw sfx::Error(Utf8Of(path) + ": " + e.what());
+    }
+}
+
+// A packed installer as the stub would keep its old package beside the new
+// one and its old version stamp; the packer's own section (appended after
+// a stub's resource section) stays even when the resources are gone.
+void refuseCarriedPackage(const fs::path& path, const PeImage& image, const ResourceTree& tree) {
+    const bool resources = tree.find(sfx::kRtRcData, sfx::kHeaderResourceName) ||
+                           tree.find(sfx::kRtRcData, sfx::kDataResourceName);
+    const bool section = std::any_of(image.sections.begin(), image.sections.end(),
+                                     [](const PeSection& s) { return s.name == kAppendedResourceSectionName; });
+    if (!resources && !section) return;
+    const auto installed = FindInstalledStub();
+    const std::string instead = installed && !IsSameFile(*installed, path)
+                                    ? "the installed " + Utf8Of(*installed)
+                                    : std::string("the sfxstub.exe of the build or of the sfxpack package");
+    throw sfx::Error("the stub " + Utf8Of(path) +
+                     " already carries a package (it is an installer the packer wrote); pack the stub as it was "
+                     "built, such as " + instead);
+}
+
+// The installer replaces the output only at the very end; whatever would
+// make that last step fail or destroy something is refused up front.
+// Returns the output's folder.
+fs::path checkOutput(const PackOptions& o) {
+    const std::string output = Utf8Of(o.output);
+    std::error_code error;
+    if (fs::is_directory(o.output, error))
+        throw sfx::Error("the output " + output + " is a folder; give -o the installer's file name, such as " +
+                         Utf8Of(o.output / "Setup.exe"));
+    const fs::path outFolder = fs::absolute(o.output).parent_path();
+    if (!fs::is_directory(outFolder, error))
+        throw sfx::Error("the output's folder " + Utf8Of(outFolder) + " does not exist; create it first");
+    if (IsSameFile(o.output, o.stub))
+        throw sfx::Error("the output " + output + " is the stub " + Utf8Of(o.stub) +
+                         " itself, which packing would overwrite; give -o another file");
+    return outFolder;
 }
 
 // The installer and the temporary files next to it must not become part of
@@ -53,9 +117,9 @@ void refuseOutputInside(const fs::path& payload, const fs::path& outFolder) {
     std::error_code error;
     const fs::path root = fs::weakly_canonical(payload, error);
     const fs::path target = fs::weakly_canonical(outFolder, error);
-    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-    if (!error && rootEnd == root.end())
-        throw sfx::Error("the output lies inside the payload folder; write it somewhere else");
+    if (!error && IsWithin(root, target))
+        throw sfx::Error("the output lies inside the payload folder " + Utf8Of(payload) +
+                         ", and would be packed into the next installer; write it somewhere else");
 }
 
 // Writes the archive of a folder into the compressor.
@@ -82,7 +146,7 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
     // that thousands of small files do not each cost a temporary file.
     const auto scratch = [&](std::uint64_t size) -> std::unique_ptr<sfx::Stream> {
         if (size <= kInMemoryScratch) return std::make_unique<sfx::MemoryStream>();
-        return std::make_unique<TempStream>(scratchFolder);
+        return std::make_unique<TempStream>(scratchFolder, "scratch space beside " + Utf8Of(o.output));
     };
     sfx::ZipWriter writer(
         sink, scratch,
@@ -92,7 +156,13 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
         if (e.folder) {
             writer.addFolder(e.name, e.time);
         } else {
-            auto file = FileStream::openRead(e.source);
+            std::unique_ptr<FileStream> file;
+            try {
+                file = FileStream::openRead(e.source);
+            } catch (const FileError& error) {
+                throw FileError(FileError("read", Utf8Of(e.source), error.reason()),
+                                "make it readable for this user, or move it out of the payload folder");
+            }
             writer.addFile(e.name, e.time, *file, method);
         }
     }
@@ -102,15 +172,24 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
 
 // Checks a given archive and copies it byte for byte into the compressor.
 void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
+    const std::string shown = Utf8Of(*o.archive);
+    std::error_code error;
+    if (fs::is_directory(*o.archive, error))
+        throw sfx::Error("the archive " + shown + " is a folder; give a folder with --dir, an archive with --zip");
+    std::unique_ptr<FileStream> archive;
+    try {
+        archive = FileStream::openRead(*o.archive);
+    } catch (const FileError& e) {
+        throw FileError(FileError("open the archive", shown, e.reason()), "give --zip an archive this user can read");
+    }
     {
         const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
         const std::u16string path = WindowsFormOf(fs::absolute(*o.archive));
-        ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking",
-                        static_cast<std::uint64_t>(fs::file_size(*o.archive)));
+        ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking", static_cast<std::uint64_t>(archive->size()));
         const ZipCheckResult check =
             CheckZipArchive(*files, path, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
         if (!check.failures.empty() || !check.refusals.empty()) {
-            std::string text = "the archive is not a valid package archive:";
+            std::string text = "the archive " + shown + " is not a valid package archive:";
             for (const std::string& p : check.failures) text += "\n  " + p;
             for (const std::string& p : check.refusals) text += "\n  " + p;
             throw sfx::Error(text);
@@ -120,7 +199,6 @@ void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
         for (const CheckedEntry& e : check.entries) names.push_back(e.outputName.value_or(e.name));
         warnWithoutInnerSetup(names);
     }
-    auto archive = FileStream::openRead(*o.archive);
     archive->seek(0, sfx::SeekOrigin::Begin);
     ProgressBar bar(!o.quiet && StderrIsTerminal(), "compressing", static_cast<std::uint64_t>(archive->size()));
     std::vector<unsigned char> buffer(1 << 20);
@@ -139,18 +217,30 @@ void RunPack(const PackOptions& o) {
     if (o.name.size() > kMaxPackageNameUnits)
         throw sfx::Error("--name is longer than " + std::to_string(kMaxPackageNameUnits) + " UTF-16 units");
 
-    // Everything about the stub is checked before the payload is touched.
-    auto stub = FileStream::openRead(o.stub);
-    const PeImage image = PeImage::read(*stub);
-    PlanResourcePlacement(image);
-    ResourceTree tree = ResourceTree::read(image, *stub);
-    StampVersions(tree, *stub, o.fileVersion, o.productVersion);
+    // Everything about the stub and the output is checked before the
+    // payload is touched and before anything is written.
+    const std::unique_ptr<FileStream> stub = openStub(o.stub);
+    const fs::path outFolder = checkOutput(o);
+    const PeImage image = readStub(o.stub, [&] { return PeImage::read(*stub); });
+    ResourceTree tree = readStub(o.stub, [&] {
+        PlanResourcePlacement(image);
+        return ResourceTree::read(image, *stub);
+    });
+    refuseCarriedPackage(o.stub, image, tree);
+    readStub(o.stub, [&] {
+        StampVersions(tree, *stub, o.fileVersion, o.productVersion);
+        return 0;
+    });
 
-    const fs::path outFolder = fs::absolute(o.output).parent_path();
-    if (!fs::is_directory(outFolder)) throw sfx::Error("the output folder " + Utf8Of(outFolder) + " does not exist");
     if (o.folder) refuseOutputInside(*o.folder, outFolder);
-    TempFile compressed(outFolder);
-    PackageCompressor sink(compressed.stream(), o.jobs);
+    const std::string shownOutput = Utf8Of(o.output);
+    std::optional<TempFile> compressed;
+    try {
+        compressed.emplace(outFolder, shownOutput);
+    } catch (const FileError& e) {
+        throw FileError(e, "write the installer into a folder this user can write to");
+    }
+    PackageCompressor sink(compressed->stream(), o.jobs);
     if (o.folder) writeFolderArchive(o, outFolder, sink);
     else writeGivenArchive(o, sink);
     sink.finish();
@@ -165,10 +255,10 @@ void RunPack(const PackOptions& o) {
     tree.put(sfx::kRtRcData, sfx::kHeaderResourceName, sfx::kPackageLanguage, std::move(headerData));
     ResourceData packageData;
     packageData.size = sink.compressedBytes();
-    packageData.stream = &compressed.stream();
+    packageData.stream = &compressed->stream();
     tree.put(sfx::kRtRcData, sfx::kDataResourceName, sfx::kPackageLanguage, std::move(packageData));
 
-    TempFile installer(outFolder);
+    TempFile installer(outFolder, shownOutput);
     {
         ProgressBar bar(!o.quiet && StderrIsTerminal(), "writing", sink.compressedBytes());
         WritePackedImage(image, *stub, tree, installer.stream(), [&](std::uint64_t n) { bar.advance(n); });
@@ -178,7 +268,7 @@ void RunPack(const PackOptions& o) {
     installer.commit(o.output);
     if (!o.quiet)
         std::fprintf(stderr, "sfxpack: %s: archive %llu bytes, compressed %llu bytes, stub %s\n",
-                     Utf8Of(o.output).c_str(), static_cast<unsigned long long>(archiveSize),
+                     shownOutput.c_str(), static_cast<unsigned long long>(archiveSize),
                      static_cast<unsigned long long>(sink.compressedBytes()), Utf8Of(o.stub).c_str());
 }
 

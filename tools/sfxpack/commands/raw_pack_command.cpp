@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "package/sfx_header.h"
+#include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/file_stream.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_writer.h"
@@ -47,7 +48,7 @@ void RunPackRaw(const RawPackOptions& o) {
         tree.put(sfx::kRtRcData, sfx::kDataResourceName, sfx::kPackageLanguage, std::move(packageData));
     }
 
-    TempFile installer(std::filesystem::absolute(o.output).parent_path());
+    TempFile installer(std::filesystem::absolute(o.output).parent_path(), Utf8Of(o.output));
     WritePackedImage(image, *stub, tree, installer.stream());
     MarkExecutable(installer.path().string().c_str());
     installer.commit(o.output);

@@ -47,6 +47,11 @@ public:
     enum class Purpose { Rewrite, ReadOnly };
     static PeImage read(sfx::Stream& file, Purpose purpose = Purpose::Rewrite);
 
+    // What the errors call the image: "the stub" when it is to be rewritten,
+    // "the file" when it is only read (an installer, or anything given to
+    // inspect). The caller names the path.
+    std::string subject;
+
     // The bytes from 0 to SizeOfHeaders; the offsets below are into it, the
     // fields of each header at the offsets of pe_layout.h.
     std::vector<unsigned char> headers;

@@ -25,11 +25,11 @@ public:
                 return;
             }
         }
-        throw PeError("the stub's resource directory lies outside its sections");
+        throw PeError(image.subject + "'s resource directory lies outside its sections");
     }
 
     void read(std::uint64_t offset, void* buffer, std::size_t count) {
-        if (offset + count > limit_) throw PeError("the stub's resource directory is damaged");
+        if (offset + count > limit_) throw PeError(image_.subject + "'s resource directory is damaged");
         file_.seek(static_cast<std::int64_t>(base_ + offset), sfx::SeekOrigin::Begin);
         file_.readExact(buffer, count);
     }
@@ -57,7 +57,7 @@ public:
         const std::size_t count = std::size_t{sfx::load16(header + pe::resource::kNamedEntries)} +
                                   sfx::load16(header + pe::resource::kIdEntries);
         total_ += count;
-        if (total_ > kMaxEntries) throw PeError("the stub's resource directory is damaged");
+        if (total_ > kMaxEntries) throw PeError(image_.subject + "'s resource directory is damaged");
         std::vector<unsigned char> raw(count * pe::resource::kEntrySize);
         if (!raw.empty()) read(offset + pe::resource::kTableSize, raw.data(), raw.size());
         std::vector<Entry> out;
@@ -81,7 +81,7 @@ public:
         data.codePage = sfx::load32(entry + pe::resource::kDataCodePage);
         data.size = size;
         data.fileOffset = image_.fileOffsetOf(rva, size);
-        if (!data.fileOffset) throw PeError("a resource of the stub lies outside its file data");
+        if (!data.fileOffset) throw PeError("a resource of " + image_.subject + " lies outside its file data");
         return data;
     }
 
@@ -109,8 +109,9 @@ ResourceTree ResourceTree::read(const PeImage& image, sfx::Stream& file) {
     ResourceTree tree;
     if (image.resourceDirectory().rva == 0) return tree;
     DirectoryReader reader(image, file);
-    const auto expectDirectory = [](const DirectoryReader::Entry& e, bool wanted) {
-        if (e.isDirectory != wanted) throw PeError("the stub's resource directory is damaged");
+    const auto damaged = [&] { return PeError(image.subject + "'s resource directory is damaged"); };
+    const auto expectDirectory = [&](const DirectoryReader::Entry& e, bool wanted) {
+        if (e.isDirectory != wanted) throw damaged();
     };
     for (auto& typeEntry : reader.entries(0)) {
         expectDirectory(typeEntry, true);
@@ -120,7 +121,7 @@ ResourceTree ResourceTree::read(const PeImage& image, sfx::Stream& file) {
             ResourceName name{nameEntry.key, {}};
             for (auto& languageEntry : reader.entries(nameEntry.target)) {
                 expectDirectory(languageEntry, false);
-                if (languageEntry.key.name) throw PeError("the stub's resource directory is damaged");
+                if (languageEntry.key.name) throw damaged();
                 name.languages.push_back({languageEntry.key.id, reader.leaf(languageEntry.target)});
             }
             type.names.push_back(std::move(name));

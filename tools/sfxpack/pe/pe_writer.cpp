@@ -120,7 +120,7 @@ void WritePackedImage(const PeImage& image, sfx::Stream& original, ResourceTree&
         unsigned char* h = headers.data() + image.sectionHeaderOffset(image.sections.size());
         const bool named = std::any_of(image.sections.begin(), image.sections.end(),
                                        [](const PeSection& s) { return s.name == ".rsrc"; });
-        const std::string name = named ? ".rsrc2" : ".rsrc";
+        const std::string name = named ? kAppendedResourceSectionName : ".rsrc";
         std::copy(name.begin(), name.end(), h + pe::section::kName);
         sfx::store32(h + pe::section::kVirtualSize, section.size());
         sfx::store32(h + pe::section::kVirtualAddress, static_cast<std::uint32_t>(virtualAddress));

@@ -15,6 +15,10 @@
 
 namespace sfxpack {
 
+// The name of an appended resource section when the stub has a ".rsrc"
+// already (otherwise the new one is ".rsrc").
+inline constexpr char kAppendedResourceSectionName[] = ".rsrc2";
+
 enum class ResourcePlacement { RebuildLastSection, AppendSection };
 
 // Which way WritePackedImage will go; raises PeError when neither works

@@ -13,7 +13,7 @@ constexpr std::size_t kFixedInfoSize = 52;
 constexpr std::size_t kFileVersionAt = 8, kProductVersionAt = 16;
 constexpr std::uint16_t kTextValue = 1;
 
-[[noreturn]] void damaged() { throw PeError("the stub's version block is damaged"); }
+[[noreturn]] void damaged() { throw PeError("the version block is damaged"); }
 
 std::size_t align4(std::size_t at) { return (at + 3) & ~std::size_t{3}; }
 

@@ -1,0 +1,152 @@
+// What a build log shows when the packer stops: English, the user's own
+// path (never a temporary file's), the system's reason and the way out.
+// The installer's German texts appear only on lines that say they are
+// what the installer would show. Run as a user that file modes bind, so
+// that the permission cases mean what they say.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "sfxpack_harness.h"
+#include "zip_fixtures.h"
+
+namespace sfxpack::testing {
+namespace {
+namespace fs = std::filesystem;
+using sfx::testing::ReadFileBytes;
+using sfx::testing::ScratchFolder;
+using sfx::testing::WriteFileBytes;
+
+struct Message {
+    const char* label;
+    // Prepares the scratch folder (the current folder of the run) and
+    // returns the packer's arguments.
+    std::function<std::string(const fs::path& scratch)> arguments;
+    int exitCode;
+    std::vector<std::string> keyWords;
+};
+
+void PrintTo(const Message& m, std::ostream* out) { *out << m.label; }
+
+// A payload "p" and, beside it, the stub "stub.exe" and an installer "Setup.exe".
+void prepare(const fs::path& s) {
+    MakeTree(s / "p", {{"docs/a.txt", "a"}});
+    fs::copy_file(StubFixture("stub-append.exe"), s / "stub.exe");
+    const CommandResult r = Sfxpack("pack --quiet --stub " + Quote(s / "stub.exe") + " --dir " + Quote(s / "p") +
+                                    " -o " + Quote(s / "Setup.exe"));
+    if (r.exitCode != 0) throw std::runtime_error(r.err);
+}
+
+std::string packFolder(const std::string& folder, const std::string& output = "out.exe") {
+    return "pack --quiet --stub stub.exe --dir " + folder + " -o " + output;
+}
+
+std::string payloadWith(const fs::path& s, const std::string& name) {
+    std::ofstream(s / "p" / name) << "x";
+    return packFolder("p");
+}
+
+const Message kMessages[] = {
+    {"missing_stub", [](auto&) { return std::string("pack --quiet --stub gone.exe --dir p -o out.exe"); }, 1,
+     {"cannot open the stub gone.exe: No such file or directory", "give --stub the compiled stub"}},
+    {"stub_is_a_text", [](auto& s) {
+         WriteFileBytes(s / "notes.exe", "text\n");
+         return std::string("pack --quiet --stub notes.exe --dir p -o out.exe");
+     }, 1, {"notes.exe: the stub is not a PE32 executable"}},
+    {"stub_is_a_folder", [](auto&) { return std::string("pack --quiet --stub p --dir p -o out.exe"); }, 1,
+     {"the stub p is a folder; give --stub the compiled stub"}},
+    {"unreadable_payload_file", [](auto& s) {
+         fs::permissions(s / "p" / "docs" / "a.txt", fs::perms::none);
+         return packFolder("p");
+     }, 1, {"cannot read p/docs/a.txt: Permission denied", "make it readable"}},
+    {"output_folder_not_writable", [](auto& s) {
+         fs::create_directories(s / "locked");
+         fs::permissions(s / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+         return packFolder("p", "locked/Setup.exe");
+     }, 1, {"cannot create locked/Setup.exe: Permission denied", "a folder this user can write to"}},
+    {"output_is_a_folder", [](auto& s) {
+         fs::create_directories(s / "outdir");
+         return packFolder("p", "outdir");
+     }, 1, {"the output outdir is a folder", "give -o the installer's file name, such as outdir/Setup.exe"}},
+    {"output_folder_missing", [](auto&) { return packFolder("p", "nowhere/Setup.exe"); }, 1,
+     {"nowhere does not exist; create it first"}},
+    {"output_is_the_stub", [](auto&) { return packFolder("p", "./stub.exe"); }, 1,
+     {"the output ./stub.exe is the stub stub.exe itself", "give -o another file"}},
+    {"stub_is_an_installer", [](auto&) { return std::string("pack --quiet --stub Setup.exe --dir p -o out.exe"); }, 1,
+     {"the stub Setup.exe already carries a package", "pack the stub as it was built"}},
+    {"payload_missing", [](auto&) { return packFolder("gone"); }, 1,
+     {"the payload folder gone does not exist", "give --dir the folder to pack"}},
+    {"archive_missing", [](auto&) { return std::string("pack --quiet --stub stub.exe --zip gone.zip -o out.exe"); },
+     1, {"cannot open the archive gone.zip: No such file or directory"}},
+    {"name_with_a_drive", [](auto& s) { return payloadWith(s, "a:b"); }, 1,
+     {"refused name \"a:b\"", "starts with the drive \"a:\"", "rename it"}},
+    {"name_with_a_colon", [](auto& s) { return payloadWith(s, "ab:c"); }, 1, {"contains \":\""}},
+    {"name_a_device", [](auto& s) { return payloadWith(s, "COM\u00B9.txt"); }, 1,
+     {"the Windows device name COM\u00B9"}},
+    {"link_outside", [](auto& s) {
+         fs::create_symlink("/etc/passwd", s / "p" / "passwd");
+         return packFolder("p");
+     }, 1, {"the link p/passwd leads to /etc/passwd, outside the payload folder"}},
+    {"inspect_missing", [](auto&) { return std::string("inspect gone.exe"); }, 1,
+     {"cannot open gone.exe: No such file or directory"}},
+    {"inspect_cut_installer", [](auto& s) {
+         WriteFileBytes(s / "Cut.exe", ReadFileBytes(s / "Setup.exe").substr(0, 20000));
+         return std::string("inspect Cut.exe");
+     }, 1, {"Cut.exe is no installer: the file is cut short", "copy it again"}},
+    {"extract_cut_installer", [](auto& s) {
+         WriteFileBytes(s / "Cut.exe", ReadFileBytes(s / "Setup.exe").substr(0, 20000));
+         return std::string("extract Cut.exe t");
+     }, 1, {"Cut.exe is no installer: the file is cut short"}},
+    {"extract_target_is_a_file", [](auto& s) {
+         WriteFileBytes(s / "t", "a file");
+         return std::string("extract Setup.exe t");
+     }, 1, {"the target t is a file, not a folder", "it creates one"}},
+    {"extract_target_not_writable", [](auto& s) {
+         fs::create_directories(s / "t");
+         fs::permissions(s / "t", fs::perms::owner_read | fs::perms::owner_exec);
+         return std::string("extract Setup.exe t");
+     }, 1, {"Setup.zip: Permission denied", "a target folder this user can write to",
+            "the installer would show: \"Datei \""}},
+    {"extract_target_cannot_be_made", [](auto& s) {
+         fs::create_directories(s / "t");
+         fs::permissions(s / "t", fs::perms::owner_read | fs::perms::owner_exec);
+         return std::string("extract Setup.exe t/sub");
+     }, 1, {"cannot create the target folder t/sub: Permission denied"}},
+    {"extract_a_stub", [](auto&) { return std::string("extract stub.exe t"); }, 1,
+     {"stub.exe carries no package (no SFXDATA resource)", "sfxpack pack",
+      "the installer would show: \"Fehler: Keine Ressourcendatei vorhanden.\""}},
+};
+
+class Messages : public ::testing::TestWithParam<Message> {};
+
+TEST_P(Messages, NameThePathTheReasonAndTheWayOut) {
+    if (!Unprivileged().available) GTEST_SKIP() << Unprivileged().reason;
+    ScratchFolder scratch;
+    prepare(scratch.path());
+    const std::string arguments = GetParam().arguments(scratch.path());
+    HandOver(scratch.path());
+    const CommandResult r = RunShell("cd " + Quote(scratch.path()) + " && " + Unprivileged().prefix +
+                                     Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " " + arguments);
+    // Give every mode back, so that the scratch folder can go.
+    for (const auto& item : fs::recursive_directory_iterator(scratch.path()))
+        if (!item.is_symlink()) fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add);
+
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
+    for (const std::string& word : GetParam().keyWords)
+        EXPECT_NE(r.err.find(word), std::string::npos) << "\"" << word << "\" not in:\n" << r.err;
+    EXPECT_EQ(r.err.find(".sfxpack-"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("filesystem error"), std::string::npos) << r.err;
+    for (const std::string& line : Lines(r.err)) {
+        EXPECT_TRUE(line.starts_with("sfxpack: ")) << line;
+        if (line.starts_with("sfxpack: the installer would show: \"")) continue;
+        for (const char* german : {"Datei", "kann nicht", "Fehler", "ZIP-Archiv", "Virenkiller"})
+            EXPECT_EQ(line.find(german), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Messages, ::testing::ValuesIn(kMessages),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+}  // namespace
+}  // namespace sfxpack::testing
