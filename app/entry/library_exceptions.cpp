@@ -3,7 +3,9 @@
 // std::length_error and its kin, whose constructors bring in the library's
 // second, reference-counted string implementation and about 25 KB with it.
 // In the stub these errors are only ever caught as std::exception and shown
-// by their text, so here they are one exception type with the same texts.
+// by their text, so here every error that carries a text is one exception
+// type of ours with the library's text; the ones without a text keep their
+// own standard types.
 // A length error is a request for more than memory can ever hold (an
 // archive that claims more entries than a 32-bit process can keep), so it
 // is raised as the allocation failure it is: the user reads the system's

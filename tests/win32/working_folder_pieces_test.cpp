@@ -319,6 +319,15 @@ TEST(ProtectedFolder, StoredDaclIsExactlyTheProtectedOne) {
         const StoredSecurity own(level);
         EXPECT_TRUE(own.dacl().isProtected());
         expectOnlyAdministratorsAndSystem(own.dacl(), OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+        // The owner that no unelevated program can give a folder of its own.
+        UniqueLocal<PSECURITY_DESCRIPTOR> descriptor;
+        PSID owner = nullptr;
+        std::wstring name(ScratchFolder::wide(level));
+        ASSERT_EQ(GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                        nullptr, nullptr, descriptor.out()),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        WellKnownSid admins(WinBuiltinAdministratorsSid);
+        EXPECT_TRUE(owner != nullptr && EqualSid(owner, admins.sid()));
     }
     // What the extraction writes inside inherits the same two entries.
     Win32FileSystem().createFile(folder + u"zezuvovevov_setup.bat");
