@@ -1,14 +1,16 @@
-# What `cmake --install` puts where, and the packages made of it.
+# What `cmake --install` puts where; scripts/package makes the packages of
+# it (cmake/write-deb, cmake/write-zip), since CPack's would depend on the
+# file system they are made on (the ZIP's order is the order the folders
+# list their files in, the Debian package's Installed-Size counts the
+# folders' blocks).
 #
 # Native: the packer in bin/, the stub in share/horalith-setup/ (where the
 # packer looks for it, relative to its own executable), the manual in
 # share/man/man1/, the copyright file and the changelog in
-# share/doc/sfxpack/, as Debian keeps them; CPack makes the Debian package.
-# The stub is a Windows program, so a native build takes it from the
-# windows preset's build. Windows: one flat folder, the stub and the texts
-# beside sfxpack.exe, as the ZIP unpacks; scripts/package zips that folder
-# with cmake/write-zip, since CPack's ZIP takes the files in the order the
-# file system lists them.
+# share/doc/sfxpack/, as Debian keeps them. The stub is a Windows program,
+# so a native build takes it from the windows preset's build. Windows: one
+# flat folder, the stub and the texts beside sfxpack.exe, as the ZIP
+# unpacks.
 include(GNUInstallDirs)
 
 # scripts/package builds exactly what it installs; nothing else needs
@@ -66,8 +68,8 @@ else()
   set(SFX_INSTALL_STUB "${PROJECT_SOURCE_DIR}/build/windows/app/sfxstub.exe"
       CACHE FILEPATH "The compiled stub that the native install puts beside the packer")
   install(TARGETS sfxpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # A stripping install (CPack's) strips as Debian's packaging does: the
-  # compiler's notes (.comment, .note) and every symbol nothing links to.
+  # A stripping install (the package's) strips as Debian's packaging does:
+  # the compiler's notes (.comment, .note) and every symbol nothing links to.
   set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/sfxpack")
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
                   execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
@@ -87,21 +89,9 @@ else()
   install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sfxpack)
 
-  set(CPACK_PACKAGE_NAME sfxpack)
-  set(CPACK_PACKAGE_VENDOR "Horalith")
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "packer of the Horalith.App self-extracting setup")
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_CHECKSUM SHA256)
-  set(CPACK_STRIP_FILES ON)
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Horalith setup team <setup@horalith.invalid>")
-  string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-         "sfxpack writes a payload folder or ZIP archive into the setup stub, which is\n"
-         "installed with it, and inspects or unpacks finished installers.")
-  # What the packer links, as dpkg-shlibdeps finds it: the stub beside it is
-  # data, and packing needs neither Wine nor a compiler.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  include(CPack)
+  # The Debian package's control file, less what cmake/write-deb adds from
+  # the installed tree (the libraries it links, its size).
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE SFX_DEBIAN_ARCHITECTURE
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/control.in ${CMAKE_BINARY_DIR}/debian-control @ONLY)
 endif()
