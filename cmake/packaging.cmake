@@ -36,7 +36,7 @@ if(WIN32)
     install(PROGRAMS $<TARGET_FILE:sfxstub> DESTINATION .)
   endif()
   # The help as a Windows text file, for readers who do not start a console;
-  # plain ASCII, the bytes sfxpack.exe --help prints.
+  # without a byte order mark, the very bytes sfxpack.exe --help prints.
   configure_file(${PROJECT_SOURCE_DIR}/tools/sfxpack/help.txt ${CMAKE_BINARY_DIR}/sfxpack-help.txt
                  NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/sfxpack-help.txt DESTINATION .)
