@@ -21,5 +21,6 @@ add_test(NAME debian_package
                  ${SFX_PACKAGES_DIR}/sfxpack_${PROJECT_VERSION}_${SFX_DEBIAN_ARCHITECTURE}.deb ${SFX_NATIVE_SFXPACK})
 add_test(NAME windows_zip
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-windows-zip
-                 ${SFX_PACKAGES_DIR}/sfxpack-${PROJECT_VERSION}-win32.zip ${wine_run} ${SFX_NATIVE_SFXPACK})
+                 ${SFX_PACKAGES_DIR}/sfxpack-${PROJECT_VERSION}-win32.zip ${wine_run} ${SFX_NATIVE_SFXPACK}
+                 ${PROJECT_SOURCE_DIR})
 set_tests_properties(debian_package windows_zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
