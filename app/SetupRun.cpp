@@ -153,20 +153,16 @@ bool TFrmMain::ChooseWorkingFolder() {
     // programs and held until the script, and with it the inner setup, has
     // ended), and on a share the access list and the hold would be only the
     // server's promises.
-    const bool elevated = AdministratorsGroupEnabled();
-    if (!FolderIsLocal(temp) || (elevated && !guid)) throw FolderRefusedError(planned);
+    const bool local = FolderIsLocal(temp);
+    const auto held = local && guid ? WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, *guid)
+                                    : std::nullopt;
+    if (!local || (AdministratorsGroupEnabled() && !held)) throw FolderRefusedError(planned);
     if (!guid) return false;  // the temporary folder itself; nothing created, nothing copied
-    SetEditPath(planned);
-    if (const auto held = WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, *guid)) {
-        // The folder as the system resolved it through the hold: a link on
-        // the way to TEMP may lead elsewhere by now.
-        SetEditPath(*held);
-    } else if (elevated) {
-        throw FolderRefusedError(planned);
-    } else {
-        // Whether this worked shows later: the ZIP file cannot be created then.
-        ForceDirectories(planned);
-    }
+    // The folder as the system resolved it through the hold: a link on the
+    // way to TEMP may lead elsewhere by now. Unelevated and unheld, whether
+    // the plain folder was made shows later: the ZIP file cannot be created then.
+    SetEditPath(held ? *held : planned);
+    if (!held) ForceDirectories(planned);
     return true;
 }
 

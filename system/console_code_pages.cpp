@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "system/unique_handle.h"
 #include "system/wide_path.h"
 
@@ -26,11 +24,12 @@ unsigned codePageUnder(const std::u16string& keyPath) {
 
 }  // namespace
 
-std::vector<unsigned> ConsoleCodePageSettings(const std::vector<std::u16string>& titles) {
+std::vector<unsigned> ConsoleCodePageSettings(std::initializer_list<std::u16string_view> titles) {
     std::vector<unsigned> settings{codePageUnder(u"Console")};
-    for (std::u16string title : titles) {
-        std::replace(title.begin(), title.end(), u'\\', u'_');
-        settings.push_back(codePageUnder(u"Console\\" + title));
+    for (const std::u16string_view title : titles) {
+        std::u16string key = u"Console\\";
+        for (const char16_t c : title) key.push_back(c == u'\\' ? u'_' : c);
+        settings.push_back(codePageUnder(key));
     }
     return settings;
 }

@@ -2,7 +2,8 @@
 // general setting and the one for a console of the given title.
 #pragma once
 
-#include <string>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace sfx {
@@ -10,6 +11,6 @@ namespace sfx {
 // "CodePage" under HKCU\Console and under HKCU\Console\<title>, for each of
 // `titles` (the key is the title with every "\" as "_"), in that order; 0
 // where the value is absent or no number, as a console takes it then.
-std::vector<unsigned> ConsoleCodePageSettings(const std::vector<std::u16string>& titles);
+std::vector<unsigned> ConsoleCodePageSettings(std::initializer_list<std::u16string_view> titles);
 
 }  // namespace sfx

@@ -37,12 +37,6 @@ void writeFile(const std::u16string& path, const std::string& bytes) {
     if (!bytes.empty()) file->writeExact(bytes.data(), bytes.size());
 }
 
-// The titles a console of cmd.exe started by its full path may take its
-// settings from: that path, and the system's own form of it.
-std::vector<std::u16string> cmdConsoleTitles(const std::u16string& cmdPath) {
-    return {cmdPath, u"%SystemRoot%\\System32\\cmd.exe"};
-}
-
 }  // namespace
 
 CodePageEncoder ExactCodePageEncoder(unsigned codePage) {
@@ -83,15 +77,14 @@ HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<st
     std::optional<std::u16string> shortFolder;
     if (const auto shortForm = ShortPathName(handOff.folder)) shortFolder = withTrailingBackslash(*shortForm);
     const auto scriptFolder = ScriptFolderForm(handOff.folder, shortFolder, encode);
-    if (!scriptFolder) {
-        // A refused parameter is named even where the folder fails too.
-        CheckParametersCarriable(parameters, encode);
-        throw FolderRefusedError(workingFolder);
-    }
     const std::u16string system = SystemFolder();
     const std::u16string cmdPath = system + u"cmd.exe";
-    if (!FolderFormReadsAsWritten(*scriptFolder, AdministratorsGroupEnabled(), GetOEMCP(),
-                                  ConsoleCodePageSettings(cmdConsoleTitles(cmdPath)))) {
+    // A console of cmd.exe started by its full path takes its settings from
+    // the general key and from the keys of that path and of the system's
+    // own form of it.
+    if (!scriptFolder || !FolderFormReadsAsWritten(*scriptFolder, AdministratorsGroupEnabled(), GetOEMCP(),
+                                                   ConsoleCodePageSettings({cmdPath, u"%SystemRoot%\\System32\\cmd.exe"}))) {
+        // A refused parameter is named even where the folder fails too.
         CheckParametersCarriable(parameters, encode);
         throw FolderRefusedError(workingFolder);
     }

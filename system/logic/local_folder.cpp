@@ -33,7 +33,7 @@ std::u16string DosPathForm(std::u16string_view path) {
     return std::u16string(path);
 }
 
-bool IsOnLocalFixedDrive(std::u16string_view path, const DriveTypeOf& driveType) {
+bool IsOnLocalFixedDrive(std::u16string_view path, DriveTypeOf driveType) {
     const std::u16string form = DosPathForm(path);
     if (form.size() < 3 || !isDriveLetter(form[0]) || form[1] != u':' || form[2] != u'\\') return false;
     return driveType(std::u16string_view(form).substr(0, 3)) == kDriveFixed;

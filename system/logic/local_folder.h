@@ -4,8 +4,6 @@
 // promises, and the server is whoever the user's TEMP points at.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +13,7 @@ namespace sfx {
 inline constexpr unsigned kDriveFixed = 3;
 
 // The type of the drive whose root ("C:\") is given.
-using DriveTypeOf = std::function<unsigned(std::u16string_view root)>;
+using DriveTypeOf = unsigned (*)(std::u16string_view root);
 
 // `path` without the "\\?\" that a final path carries: "\\?\C:\x" is
 // "C:\x", "\\?\UNC\server\share" is "\\server\share". Anything else is
@@ -27,6 +25,6 @@ std::u16string DosPathForm(std::u16string_view path);
 // the fixed type. Network-style paths ("\\server", "\\?\UNC\", "\\.\"),
 // volume GUID paths, relative paths, mapped network drives and removable
 // or optical drives are not.
-bool IsOnLocalFixedDrive(std::u16string_view path, const DriveTypeOf& driveType);
+bool IsOnLocalFixedDrive(std::u16string_view path, DriveTypeOf driveType);
 
 }  // namespace sfx
