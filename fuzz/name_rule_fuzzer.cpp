@@ -2,8 +2,10 @@
 // lets into a package must unpack with the installer's reader: written as
 // the packer writes it, extracted into a fresh folder on the real (POSIX)
 // file system, landing inside that folder under that name.
+#include <limits.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +39,15 @@ using sfx::fuzzing::WindowsForm;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string name(reinterpret_cast<const char*>(data), size);
     if (sfxpack::CheckEntryName(name)) return 0;
+    // The rule counts a component in UTF-16 units, as Windows does (255);
+    // this file system counts bytes of UTF-8, so a component of fewer than
+    // 255 characters may still not fit here. Such a name is Windows's to
+    // judge, not this run's.
+    for (std::size_t start = 0; start <= name.size();) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        if (end - start > NAME_MAX) return 0;
+        start = end + 1;
+    }
 
     static const Sandbox sandbox("sfx-name-fuzz");
     const fs::path run = sandbox.root() / "run";
