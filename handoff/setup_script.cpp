@@ -47,12 +47,6 @@ bool IsNetworkStyleFolder(std::u16string_view folder) {
     return folder.size() >= 2 && folder[0] == u'\\' && folder[1] == u'\\';
 }
 
-bool HasDriveLetter(std::u16string_view folder) {
-    if (folder.size() < 2 || folder[1] != u':') return false;
-    const char16_t letter = folder[0];
-    return (letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z');
-}
-
 bool IsPlainAscii(std::u16string_view text) {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "package/product_images.h"
+#include "package/text.h"
 
 namespace sfx {
 
@@ -32,10 +33,6 @@ using CodePageEncoder = std::function<std::optional<std::string>(std::u16string_
 // A folder that begins with two backslashes: it has no drive to select,
 // and cmd.exe cannot make it its current folder.
 bool IsNetworkStyleFolder(std::u16string_view folder);
-
-// A folder that begins with a drive the script's first line can select:
-// a letter A to Z (either case) and a colon.
-bool HasDriveLetter(std::u16string_view folder);
 
 // Only characters below 128: the same bytes in every code page a console
 // may read the script in.

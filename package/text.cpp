@@ -118,6 +118,12 @@ bool equalsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+bool HasDriveLetter(std::u16string_view path) {
+    if (path.size() < 2 || path[1] != u':') return false;
+    const char16_t letter = path[0];
+    return (letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z');
+}
+
 std::u16string withTrailingBackslash(std::u16string_view folder) {
     std::u16string out(folder);
     if (!out.empty() && out.back() != u'\\') out.push_back(u'\\');

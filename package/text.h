@@ -16,6 +16,9 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 std::u16string upperAscii(std::u16string_view text);
 bool equalsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b);
 
+// A path that begins with a drive letter A to Z (either case) and a colon.
+bool HasDriveLetter(std::u16string_view path);
+
 // A folder path with a trailing backslash (added if missing; empty stays empty).
 std::u16string withTrailingBackslash(std::u16string_view folder);
 // The same path with every trailing backslash dropped ("C:\x\\" -> "C:\x").
