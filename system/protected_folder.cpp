@@ -53,11 +53,16 @@ std::u16string finalPath(HANDLE handle) {
 
 unsigned driveType(std::u16string_view root) { return GetDriveTypeW(WidePath(std::u16string(root))); }
 
-// Empty when the system does not say who owns it.
-std::optional<bool> ownedBy(HANDLE handle, const WELL_KNOWN_SID_TYPE type) {
-    BYTE sid[SECURITY_MAX_SID_SIZE];
+// BUILTIN\Administrators into `sid`; false when the system cannot make it.
+bool administratorsSid(BYTE (&sid)[SECURITY_MAX_SID_SIZE]) {
     DWORD size = sizeof sid;
-    if (!CreateWellKnownSid(type, nullptr, sid, &size)) return std::nullopt;
+    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size) != FALSE;
+}
+
+// Empty when the system does not say who owns it.
+std::optional<bool> ownedByAdministrators(HANDLE handle) {
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    if (!administratorsSid(sid)) return std::nullopt;
     PSID owner = nullptr;
     UniqueLocal<PSECURITY_DESCRIPTOR> descriptor;
     if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
@@ -73,8 +78,8 @@ std::optional<bool> ownedBy(HANDLE handle, const WELL_KNOWN_SID_TYPE type) {
 // folder of its own to them. (Wine keeps no owners and reports the user
 // for both.)
 bool ownedAsMade(HANDLE parent, HANDLE folder) {
-    if (ownedBy(parent, WinBuiltinAdministratorsSid) != true) return true;
-    return ownedBy(folder, WinBuiltinAdministratorsSid) == true;
+    if (ownedByAdministrators(parent) != true) return true;
+    return ownedByAdministrators(folder) == true;
 }
 
 }  // namespace
@@ -86,8 +91,7 @@ ProtectedFolderSecurity::ProtectedFolderSecurity() {
 
 bool AdministratorsGroupEnabled() {
     BYTE sid[SECURITY_MAX_SID_SIZE];
-    DWORD size = sizeof sid;
-    if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size)) return false;
+    if (!administratorsSid(sid)) return false;
     BOOL member = FALSE;
     return CheckTokenMembership(nullptr, sid, &member) && member;
 }
@@ -140,7 +144,7 @@ std::optional<std::u16string> HeldWorkingFolder::create(const std::u16string& pa
                                                  FILE_LIST_DIRECTORY | FILE_TRAVERSE | READ_CONTROL);
     if (!heldFolder || (administrator && !ownedAsMade(heldParent.get(), heldFolder.get()))) return std::nullopt;
     const std::u16string folderPath = finalPath(heldFolder.get());
-    if (parentPath.empty() || folderPath != parentPath + u"\\" + name) return std::nullopt;
+    if (folderPath != parentPath + u"\\" + name) return std::nullopt;
 
     parent_ = std::move(heldParent);
     folder_ = std::move(heldFolder);
