@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "narrow_text.h"
 #include "packed_run.h"
 
 namespace sfx::gui {
@@ -9,13 +10,6 @@ namespace sfx::gui {
 namespace {
 
 const std::wstring kRecordName = L"marvix.record";
-
-std::wstring widen(const std::string& utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
 
 InnerSetupRecord parse(const std::string& text) {
     InnerSetupRecord record;
@@ -26,7 +20,7 @@ InnerSetupRecord parse(const std::string& text) {
         at = end == std::string::npos ? text.size() : end + 1;
         const auto colon = line.find(": ");
         const std::string key = line.substr(0, colon);
-        const std::wstring value = colon == std::string::npos ? L"" : widen(line.substr(colon + 2));
+        const std::wstring value = colon == std::string::npos ? L"" : ui::widen(line.substr(colon + 2));
         if (key == "command line") record.commandLine = value;
         if (key == "argument") record.arguments.push_back(value);
         if (key == "working folder") record.workingFolder = longForm(value);

@@ -1,5 +1,5 @@
-// UTF-16 from the system to UTF-8 for records and logs, shared by the UI
-// driver and the small test programs that are built without it.
+// UTF-16 from the system to UTF-8 for records and logs, and back, shared by
+// the UI driver and the small test programs that are built without it.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,14 @@ inline std::string narrow(const std::wstring& text) {
                                       nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+inline std::wstring widen(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
     return out;
 }
 

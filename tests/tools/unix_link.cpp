@@ -4,28 +4,23 @@
 
 #include <vector>
 
+#include "narrow_text.h"
+
 namespace sfx::test {
 
 namespace {
 
 using UnixNameFunction = char*(CDECL*)(const wchar_t*);
 
-std::string unixName(const std::wstring& path) {
+std::wstring unixName(const std::wstring& path) {
     const auto convert = reinterpret_cast<UnixNameFunction>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (convert == nullptr) return {};
     char* name = convert(path.c_str());
     if (name == nullptr) return {};
-    std::string text(name);
+    const std::wstring text = ui::widen(name);
     HeapFree(GetProcessHeap(), 0, name);
     return text;
-}
-
-std::wstring widened(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
 }
 
 // Runs `script` (quoted for the shell, with no double quote in it) by the
@@ -71,26 +66,23 @@ std::wstring resolved(const std::wstring& path) {
 
 // The Unix name of the link itself: Wine's conversion of the whole path
 // would go through the link.
-std::string unixLinkName(const std::wstring& link) {
+std::wstring unixLinkName(const std::wstring& link) {
     const auto separator = link.find_last_of(L'\\');
     if (separator == std::wstring::npos) return {};
-    std::string folder = unixName(link.substr(0, separator + 1));
+    std::wstring folder = unixName(link.substr(0, separator + 1));
     if (folder.empty()) return {};
-    if (folder.back() != '/') folder += '/';
-    const std::wstring name = link.substr(separator + 1);
-    const int n = WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), narrow.data(), n, nullptr, nullptr);
-    return folder + narrow;
+    if (folder.back() != L'/') folder += L'/';
+    return folder + link.substr(separator + 1);
 }
 
 }  // namespace
 
 bool PointUnixLink(const std::wstring& link, const std::wstring& target) {
-    const std::string unixLink = unixLinkName(link);
-    if (unixLink.empty() || unixLink.find('\'') != std::string::npos || target.find(L'\'') != std::wstring::npos) return false;
-    const std::wstring quotedLink = L"'" + widened(unixLink) + L"'";
-    const std::wstring fresh = L"'" + widened(unixLink) + L".new'";
+    const std::wstring unixLink = unixLinkName(link);
+    if (unixLink.empty() || unixLink.find(L'\'') != std::wstring::npos || target.find(L'\'') != std::wstring::npos)
+        return false;
+    const std::wstring quotedLink = L"'" + unixLink + L"'";
+    const std::wstring fresh = L"'" + unixLink + L".new'";
     // A new link renamed over the old one: there is no moment without it.
     if (!runUnix(L"ln -sfn '" + target + L"' " + fresh + L" && mv -Tf " + fresh + L" " + quotedLink))
         return false;
@@ -100,22 +92,22 @@ bool PointUnixLink(const std::wstring& link, const std::wstring& target) {
 }
 
 bool RemoveUnixLink(const std::wstring& link) {
-    const std::string unixLink = unixLinkName(link);
-    if (unixLink.empty() || unixLink.find('\'') != std::string::npos) return false;
-    if (!runUnix(L"rm -f '" + widened(unixLink) + L"'")) return false;
+    const std::wstring unixLink = unixLinkName(link);
+    if (unixLink.empty() || unixLink.find(L'\'') != std::wstring::npos) return false;
+    if (!runUnix(L"rm -f '" + unixLink + L"'")) return false;
     return pollFor([&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
 bool MakeWineShare(const std::wstring& host, const std::wstring& share) {
     // The C: drive is the prefix's dosdevices\c: link.
-    std::string drive = unixName(L"C:\\");
-    const std::string suffix = "/c:/";
+    std::wstring drive = unixName(L"C:\\");
+    const std::wstring suffix = L"/c:/";
     if (drive.size() < suffix.size() || drive.compare(drive.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
     drive.resize(drive.size() - suffix.size() + 1);
     if (host.find_first_of(L"'/\\") != std::wstring::npos || share.find_first_of(L"'/\\") != std::wstring::npos)
         return false;
-    if (!runUnix(L"mkdir -p '" + widened(drive) + L"unc/" + host + L"/" + share + L"'")) return false;
+    if (!runUnix(L"mkdir -p '" + drive + L"unc/" + host + L"/" + share + L"'")) return false;
     return pollFor([&] {
         const DWORD attributes = GetFileAttributesW((L"\\\\" + host + L"\\" + share).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
