@@ -83,6 +83,17 @@ protected:
         embedPackage();
     }
 
+    // A folder of exactly `length` characters (with its trailing backslash)
+    // in the test's folder: levels named `level` down to the last, which
+    // `fill` pads out.
+    std::wstring deepFolder(const std::wstring& level, wchar_t fill, std::size_t length) {
+        std::wstring folder = stubFolder();
+        while (folder.size() + level.size() < length) folder += level, CreateDirectoryW(folder.c_str(), nullptr);
+        folder += std::wstring(length - folder.size() - 1, fill) + L"\\";
+        EXPECT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << narrow(folder);
+        return folder;
+    }
+
     std::wstring makeFolder(const std::wstring& name) {
         const std::wstring folder = stubFolder() + name;
         EXPECT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << narrow(folder);
@@ -417,15 +428,9 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
     const std::wstring percent = makeFolder(L"t4%p%q");
     // TEMP so deep that the script's full path passes 259 characters, while
     // the folders and the ZIP file's path could still be made.
-    std::wstring deepTemp = stubFolder();
-    while (deepTemp.size() + 14 < 200) deepTemp += L"tiefer-ordner\\", CreateDirectoryW(deepTemp.c_str(), nullptr);
-    deepTemp += std::wstring(200 - deepTemp.size() - 1, L'x') + L"\\";
-    ASSERT_TRUE(CreateDirectoryW(deepTemp.c_str(), nullptr));
+    const std::wstring deepTemp = deepFolder(L"tiefer-ordner\\", L'x', 200);
     // A target folder given as the first parameter with the same trouble.
-    std::wstring deepTarget = stubFolder();
-    while (deepTarget.size() + 12 < 240) deepTarget += L"ziel-ordner\\", CreateDirectoryW(deepTarget.c_str(), nullptr);
-    deepTarget += std::wstring(240 - deepTarget.size() - 1, L'y') + L"\\";
-    ASSERT_TRUE(CreateDirectoryW(deepTarget.c_str(), nullptr));
+    const std::wstring deepTarget = deepFolder(L"ziel-ordner\\", L'y', 240);
     // A TEMP whose "__Horalith.App-Setup" is a file: no folder of the stub's own can be had there.
     const std::wstring blockedTemp = makeFolder(L"besetzt");
     writeBytes(blockedTemp + L"__Horalith.App-Setup", "");
@@ -436,14 +441,15 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
 
     const std::wstring longParameter(8150, L'a');
     const std::wstring folderRefused = L"Der Arbeitsordner kann nicht an das Setup übergeben werden: ";
-    const struct {
+    struct Case {
         const char* what;
         std::wstring arguments;
         std::wstring temp;    // empty: the test's own TEMP
         std::wstring target;  // the folder that must stay without anything unpacked
         std::wstring boxStart;
         bool runFolders = true;  // whether the run's folders may be made before the refusal
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a parameter that fits beside C:\\ but not beside the real folder", L"/x " + longParameter, {}, {},
          kParameterRefused + longParameter.substr(0, 100)},
         {"TEMP with two percent signs", L"/x", percent, percent, folderRefused + percent},
@@ -452,15 +458,14 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
          {}, deepTarget, L"Datei \"" + deepTarget + kScript + L"\" kann nicht erstellt werden. "},
         {"TEMP where the run's folders cannot be the stub's own", L"/x", blockedTemp, blockedTemp,
          folderRefused + blockedTemp + L"__Horalith.App-Setup\\{"},
-        {"a network-style TEMP", L"/x", haveShare ? networkTemp : L"", haveShare ? networkTemp : L"",
-         folderRefused + networkTemp + L"__Horalith.App-Setup\\{", false},
     };
+    if (haveShare)
+        cases.push_back({"a network-style TEMP", L"/x", networkTemp, networkTemp,
+                         folderRefused + networkTemp + L"__Horalith.App-Setup\\{", false});
+    else
+        std::printf("[ skipped  ] a network-style TEMP: no share of Wine's here\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.boxStart.find(networkTemp) != std::wstring::npos && !haveShare) {
-            std::printf("[ skipped  ] %s: no share of Wine's here\n", c.what);
-            continue;
-        }
         std::vector<std::unique_ptr<ui::StandIn>> running;
         for (const wchar_t* name : {L"Brenlok.exe", L"Horalith.App.exe"})
             running.push_back(std::make_unique<ui::StandIn>(programs + name));
@@ -477,7 +482,9 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
         for (const auto& program : running) EXPECT_TRUE(program->running());
         // Nothing unpacked: the run's own folder, where one was made, is empty.
         const std::wstring root = c.temp.empty() ? defaultWorkingRoot() : c.temp + L"__Horalith.App-Setup\\";
-        for (const auto& name : filesIn(root)) {
+        // (In the test's own TEMP only the folders this run made count: an
+        // earlier run's may lie there too.)
+        for (const auto& name : c.temp.empty() ? newWorkingFolders() : filesIn(root)) {
             if (c.temp.empty() && before.count(name)) continue;
             EXPECT_TRUE(filesIn(root + name).empty()) << narrow(root + name);
         }
