@@ -20,6 +20,7 @@
 #include "tools/sfxpack/commands/inspect_command.h"
 #include "tools/sfxpack/commands/pack_command.h"
 #include "tools/sfxpack/commands/raw_pack_command.h"
+#include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/help_text.h"
 #include "tools/sfxpack/installed_stub.h"
 #include "tools/sfxpack/utf8_console.h"
@@ -212,7 +213,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sfxpack: %s\n\n%s", e.text.c_str(), sfxpack::kHelpText);
         return kExitUsage;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "sfxpack: error: %s\n", e.what());
+        sfxpack::PrintErrorLine(e.what());
         return kExitFailed;
     }
 }

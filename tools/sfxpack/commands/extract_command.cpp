@@ -11,6 +11,7 @@
 #include "package/text.h"
 #include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/commands/console_host.h"
+#include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/file_stream.h"
 #include "tools/sfxpack/native_file_system.h"
@@ -25,8 +26,6 @@ constexpr char kWritableTarget[] = "give extract a target folder this user can w
 bool isZipName(const fs::path& p) {
     return sfx::equalsIgnoreAsciiCase(sfx::utf8ToUtf16(Utf8Of(p.extension())), u".zip");
 }
-
-void reportError(const std::string& text) { std::fprintf(stderr, "sfxpack: error: %s\n", text.c_str()); }
 
 // The target is made here, before the installer's code runs: that code
 // would report a target it cannot use as a missing archive.
@@ -98,7 +97,7 @@ int RunExtract(const ExtractOptions& o) {
         source.emplace(o.input);
         if (const char* missing = sfx::MissingPackageMessage(*source)) {
             const bool data = source->resourceSize(sfx::kDataResourceName).has_value();
-            reportError(input + " carries no package (" + (data ? "no whole SFXREC header" : "no SFXDATA resource") +
+            PrintErrorLine(input + " carries no package (" + (data ? "no whole SFXREC header" : "no SFXDATA resource") +
                         "); it is a stub, not an installer: make one with \"sfxpack pack\"");
             PrintInstallerBox(sfx::utf8ToUtf16(missing));
             return 1;
@@ -123,7 +122,7 @@ int RunExtract(const ExtractOptions& o) {
             sfx::InflatePackage(*source, WindowsFormOf(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
         } catch (const sfx::Error& e) {
             if (dynamic_cast<const sfx::FileCreateError*>(&e)) archive.disown();
-            reportError(explained(e, input, givenArchive));
+            PrintErrorLine(explained(e, input, givenArchive));
             host.showMessage(sfx::utf8ToUtf16(e.what()));
             failed = true;
         }
@@ -132,13 +131,13 @@ int RunExtract(const ExtractOptions& o) {
     try {
         const sfx::ArchiveVerdict verdict = sfx::JudgeArchive(fileSystem, zipPath);
         if (verdict != sfx::ArchiveVerdict::Present) {
-            if (!failed) reportError(doesNotUnpack(input, givenArchive));
+            if (!failed) PrintErrorLine(doesNotUnpack(input, givenArchive));
             host.showMessage(sfx::ArchiveVerdictText(verdict, zipPath));
             return 1;
         }
         sfx::UnpackArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
     } catch (const sfx::Error& e) {
-        reportError(explained(e, input, givenArchive));
+        PrintErrorLine(explained(e, input, givenArchive));
         host.showMessage(sfx::utf8ToUtf16(e.what()));
         return 1;
     }

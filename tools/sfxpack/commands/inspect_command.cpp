@@ -15,6 +15,7 @@
 #include "package/text.h"
 #include "tools/sfxpack/commands/inspect_report.h"
 #include "tools/sfxpack/commands/progress_bar.h"
+#include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe/version_block.h"
@@ -154,7 +155,7 @@ int RunInspect(const std::filesystem::path& path, const InspectOptions& options)
         report = InspectReport{};
         report.file = Utf8Of(path);
         report.error = e.what();
-        std::fprintf(stderr, "sfxpack: error: %s\n", e.what());
+        PrintErrorLine(e.what());
     }
     PrintInspectJson(report);
     return report.failure || report.error ? 1 : 0;
