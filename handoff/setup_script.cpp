@@ -37,6 +37,38 @@ std::u16string programLine(std::u16string_view folder, const std::vector<std::u1
     return line;
 }
 
+// Whether `folder` can name the script on cmd.exe's command line and the
+// inner setup on line 3 as cmd.exe reads it: cmd.exe's command line is
+// UTF-16, so no code page decides here.
+bool fitsCommandLine(std::u16string_view folder) {
+    if (!IsNetworkStyleFolder(folder) && !HasDriveLetter(folder)) return false;
+    if (!IsCarriableParameter(folder)) return false;
+    if (!ScriptStartParameters(std::u16string(folder) + kSetupScriptName)) return false;
+    return programLineStart(folder).size() + 1 <= kMaxCmdLineChars;
+}
+
+// The three lines (two for a network-style folder): the drive and line 3's
+// length from `started`, the folder as `namedText` stands in the script.
+std::string scriptBytes(std::u16string_view started, std::u16string_view namedText,
+                        const std::vector<std::u16string>& parameters, const CodePageEncoder& encode) {
+    std::u16string line3 = programLine(started, parameters);
+    line3.replace(0, programLineStart(started).size(), u"\"" + std::u16string(namedText) + kInnerSetupName + u"\"");
+
+    std::vector<std::u16string> lines;
+    if (!IsNetworkStyleFolder(started)) lines.push_back(std::u16string(1, started.front()) + u":");
+    lines.push_back(u"CD \"" + std::u16string(namedText) + u"\"");
+    lines.push_back(std::move(line3));
+    std::string bytes;
+    for (const auto& line : lines) {
+        const auto encoded = encode(line);
+        // Every piece passed on its own; a code page that still fails the whole is the folder's to answer for.
+        if (!encoded) throw FolderRefusedError(std::u16string(started));
+        bytes += *encoded;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 // The shortest folder line 3 can name: parameters too long even beside it
 // are refused before the folder is known.
 constexpr char16_t kShortestFolder[] = u"C:\\";
@@ -67,22 +99,17 @@ std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPa
 }
 
 bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode) {
-    if (!IsNetworkStyleFolder(folder) && !HasDriveLetter(folder)) return false;
-    if (!IsCarriableParameter(folder) || !encode(folder)) return false;
-    if (!ScriptStartParameters(std::u16string(folder) + kSetupScriptName)) return false;
-    return programLineStart(folder).size() + 1 <= kMaxCmdLineChars;
+    return fitsCommandLine(folder) && encode(folder);
 }
 
-std::optional<std::u16string> ScriptFolderForm(std::u16string_view longForm,
-                                               const std::optional<std::u16string>& shortForm,
-                                               const CodePageEncoder& encode) {
-    const auto fits = [&encode](std::u16string_view form, bool plainOnly) {
-        return (!plainOnly || IsPlainAscii(form)) && FolderFitsHandOff(form, encode);
-    };
-    for (const bool plainOnly : {true, false}) {
-        if (fits(longForm, plainOnly)) return std::u16string(longForm);
-        if (shortForm && fits(*shortForm, plainOnly)) return *shortForm;
-    }
+std::optional<ScriptFolder> ScriptFolderForm(std::u16string_view longForm,
+                                             const std::optional<std::u16string>& shortForm) {
+    std::vector<std::u16string_view> forms{longForm};
+    if (shortForm) forms.push_back(*shortForm);
+    for (const auto form : forms)
+        if (IsPlainAscii(form) && fitsCommandLine(form)) return ScriptFolder{std::u16string(form), std::u16string(form)};
+    for (const auto form : forms)
+        if (fitsCommandLine(form)) return ScriptFolder{std::u16string(form), kScriptOwnFolder};
     return std::nullopt;
 }
 
@@ -90,22 +117,18 @@ std::string SetupScriptBytes(std::u16string_view folder, const std::vector<std::
                              const CodePageEncoder& encode) {
     CheckParametersCarriable(parameters, encode);
     if (!FolderFitsHandOff(folder, encode)) throw FolderRefusedError(std::u16string(folder));
+    return scriptBytes(folder, batchText(folder), parameters, encode);
+}
 
-    std::u16string line3 = programLine(folder, parameters);
-
-    std::vector<std::u16string> lines;
-    if (!IsNetworkStyleFolder(folder)) lines.push_back(std::u16string(1, folder.front()) + u":");
-    lines.push_back(u"CD \"" + batchText(folder) + u"\"");
-    lines.push_back(std::move(line3));
-    std::string bytes;
-    for (const auto& line : lines) {
-        const auto encoded = encode(line);
-        // Every piece passed on its own; a code page that still fails the whole is the folder's to answer for.
-        if (!encoded) throw FolderRefusedError(std::u16string(folder));
-        bytes += *encoded;
-        bytes += "\r\n";
-    }
-    return bytes;
+std::string SetupScriptBytes(const ScriptFolder& folder, const std::vector<std::u16string>& parameters,
+                             const CodePageEncoder& encode) {
+    CheckParametersCarriable(parameters, encode);
+    const bool ownName = folder.named == kScriptOwnFolder;
+    // No byte beyond ASCII names the folder: the console may read the script in any code page.
+    if (!fitsCommandLine(folder.started) || (!ownName && !IsPlainAscii(folder.named)))
+        throw FolderRefusedError(folder.started);
+    // cmd.exe's own name is written as it stands: doubled, its "%" would be a plain one.
+    return scriptBytes(folder.started, ownName ? folder.named : batchText(folder.named), parameters, encode);
 }
 
 }  // namespace sfx

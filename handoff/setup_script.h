@@ -2,10 +2,11 @@
 // runs the inner setup with the stub's parameters, and the silent marker
 // beside it.
 //
-// cmd.exe reads a batch file in the console's code page, so the lines are
-// written in it, and only where every character comes back exactly: a
-// folder that does not, or that cmd.exe would read as something else,
-// is refused here, so the caller can try the folder's short name.
+// cmd.exe reads a batch file in its console's code page, which the user's
+// console settings choose when cmd.exe starts, so the folder stands in the
+// script only in plain ASCII, or as cmd.exe's own name for the script's
+// folder. The parameters are written in the OEM code page, and only where
+// every character comes back exactly.
 #pragma once
 
 #include <functional>
@@ -60,16 +61,23 @@ void CheckParametersCarriable(const std::vector<std::u16string>& parameters, con
 // is: network-style or on a drive letter, and carried exactly.
 bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode);
 
-// The form of the working folder that the script and cmd.exe's command
-// line name, of its long form and its short one (none when the system has
-// none). A new console reads the script in the code page that the user's
-// console settings give it, which need not be the one the script was
-// written in, so a plain-ASCII form that fits comes first; only then one
-// that fits in the encoder's code page. The long form before the short one
-// each time. Empty when neither fits.
-std::optional<std::u16string> ScriptFolderForm(std::u16string_view longForm,
-                                               const std::optional<std::u16string>& shortForm,
-                                               const CodePageEncoder& encode);
+// cmd.exe's own name for the folder of the script it runs, taken from its
+// UTF-16 command line, never from the script's bytes.
+inline constexpr char16_t kScriptOwnFolder[] = u"%~dp0";
+
+struct ScriptFolder {
+    std::u16string started;  // the folder as cmd.exe's command line names the script in it
+    std::u16string named;    // the folder as the script's lines name it: `started`, or kScriptOwnFolder
+};
+
+// The forms of the working folder for the hand-off, of its long form and
+// its short one (none when the system has none): the first of them that is
+// plain ASCII and fits both places, so that the script reads the same in
+// whatever code page its console has; else the first that fits cmd.exe's
+// command line, with the script naming it kScriptOwnFolder. Empty when
+// neither fits cmd.exe's command line.
+std::optional<ScriptFolder> ScriptFolderForm(std::u16string_view longForm,
+                                             const std::optional<std::u16string>& shortForm);
 
 // The script's bytes, lines ending in CR LF, in the encoder's code page:
 //   1  the drive ("C:"), unless the folder begins with two backslashes
@@ -80,6 +88,13 @@ std::optional<std::u16string> ScriptFolderForm(std::u16string_view longForm,
 // that makes line 3 too long for cmd.exe, and FolderRefusedError when the
 // folder does not pass FolderFitsHandOff.
 std::string SetupScriptBytes(std::u16string_view folder, const std::vector<std::u16string>& parameters,
+                             const CodePageEncoder& encode);
+
+// The same lines for the forms ScriptFolderForm chose: the drive and the
+// length of line 3 as cmd.exe reads it from `started`, the folder in the
+// lines as `named`. Raises what CheckParametersCarriable raises, and
+// FolderRefusedError when `started` does not fit cmd.exe's command line.
+std::string SetupScriptBytes(const ScriptFolder& folder, const std::vector<std::u16string>& parameters,
                              const CodePageEncoder& encode);
 
 }  // namespace sfx

@@ -2,12 +2,9 @@
 
 #include <windows.h>
 
-#include "handoff/console_reading.h"
 #include "handoff/hand_off_errors.h"
 #include "package/errors.h"
 #include "package/text.h"
-#include "system/console_code_pages.h"
-#include "system/protected_folder.h"
 #include "system/system_error_text.h"
 #include "system/path_forms.h"
 #include "system/system_folder.h"
@@ -76,27 +73,22 @@ HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<st
                                                : withTrailingBackslash(FullPathName(workingFolder).value_or(workingFolder));
     std::optional<std::u16string> shortFolder;
     if (const auto shortForm = ShortPathName(handOff.folder)) shortFolder = withTrailingBackslash(*shortForm);
-    const auto scriptFolder = ScriptFolderForm(handOff.folder, shortFolder, encode);
-    const std::u16string system = SystemFolder();
-    const std::u16string cmdPath = system + u"cmd.exe";
-    // A console of cmd.exe started by its full path takes its settings from
-    // the general key and from the keys of that path and of the system's
-    // own form of it.
-    if (!scriptFolder || !FolderFormReadsAsWritten(*scriptFolder, AdministratorsGroupEnabled(), GetOEMCP(),
-                                                   ConsoleCodePageSettings({cmdPath, u"%SystemRoot%\\System32\\cmd.exe"}))) {
+    const auto scriptFolder = ScriptFolderForm(handOff.folder, shortFolder);
+    if (!scriptFolder) {
         // A refused parameter is named even where the folder fails too.
         CheckParametersCarriable(parameters, encode);
         throw FolderRefusedError(workingFolder);
     }
-    handOff.scriptFolder = *scriptFolder;
-    handOff.scriptBytes = SetupScriptBytes(handOff.scriptFolder, parameters, encode);
+    handOff.scriptFolder = scriptFolder->started;
+    handOff.scriptBytes = SetupScriptBytes(*scriptFolder, parameters, encode);
     handOff.silentMarker = WantsSilentMarker(parameters);
     if (handOff.silentMarker) checkFullPath(handOff.folder + kSilentMarkerName);
     checkFullPath(handOff.folder + kSetupScriptName);
-    // Never a cmd.exe found by the search path; FolderFitsHandOff let only
+    // Never a cmd.exe found by the search path; ScriptFolderForm let only
     // a script path through that ScriptStartParameters takes.
+    const std::u16string system = SystemFolder();
     if (!system.empty()) {
-        handOff.commandLine = u"\"" + cmdPath + u"\"";
+        handOff.commandLine = u"\"" + system + u"cmd.exe\"";
         handOff.cmdParameters = ScriptStartParameters(handOff.scriptFolder + kSetupScriptName).value_or(u"");
     }
     return handOff;

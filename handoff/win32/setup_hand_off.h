@@ -29,7 +29,7 @@ void CheckForwardedParameters(const std::vector<std::u16string>& parameters);
 
 struct HandOff {
     std::u16string folder;        // where the files go: absolute, long form
-    std::u16string scriptFolder;  // the folder as the script and cmd.exe see it: long or short form
+    std::u16string scriptFolder;  // the folder as cmd.exe's command line names it: long or short form
     bool silentMarker = false;
     std::string scriptBytes;
     std::u16string commandLine;  // the system's cmd.exe, quoted; empty when the system names no system folder
@@ -39,10 +39,8 @@ struct HandOff {
 // Works out everything the hand-off writes and starts, before anything is
 // unpacked, and refuses there: a relative working folder is made absolute
 // from the current folder, so that the script finds the inner setup after
-// its CD; the script names it in the form ScriptFolderForm picks of its
-// long and short names, and an elevated stub uses a form beyond plain
-// ASCII only where the user's console settings read it in the code page it
-// is written in. Raises ParameterRefusedError or FolderRefusedError (with
+// its CD; cmd.exe and the script name it in the forms ScriptFolderForm
+// picks of its long and short names. Raises ParameterRefusedError or FolderRefusedError (with
 // `workingFolder` as given), and FileCreateError with the system's text
 // for a file whose full path is longer than 259 characters.
 HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<std::u16string>& parameters);

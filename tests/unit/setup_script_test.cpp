@@ -222,33 +222,75 @@ TEST(SetupScript, ParametersAreJudgedBeforeTheFolderIsKnown) {
 }
 
 // A console may read the script in another code page than the one it was
-// written in (its user's settings choose), so a plain-ASCII form of the
-// folder comes first; the form in the console's code page only where there
-// is none. The long form before the short one each time.
-TEST(SetupScript, FolderFormPlainAsciiFirstThenTheConsolesCodePage) {
+// written in (its user's settings choose, and may change them until
+// cmd.exe starts), so only a plain-ASCII form of the folder stands in the
+// script, the long form before the short one; without one the script names
+// the folder by cmd.exe's own name for it, and cmd.exe's command line
+// (UTF-16) carries the first form that fits there.
+TEST(SetupScript, FolderFormPlainAsciiOrCmdsOwnName) {
     const std::optional<std::u16string> none;
+    const std::u16string own = kScriptOwnFolder;
     const struct {
         std::u16string longForm;
         std::optional<std::u16string> shortForm;
-        std::optional<std::u16string> chosen;
+        std::optional<ScriptFolder> chosen;
     } cases[] = {
-        {u"C:\\Setup\\", u"C:\\Setup\\", u"C:\\Setup\\"},
-        {u"C:\\Mein Setup\\", u"C:\\MEINSE~1\\", u"C:\\Mein Setup\\"},
-        {u"C:\\B\u00fccher\\", u"C:\\B_CH~1\\", u"C:\\B_CH~1\\"},
-        {u"C:\\B\u00fccher\\", none, u"C:\\B\u00fccher\\"},
-        {u"C:\\B\u00fccher\\", u"C:\\B\u00fcCHER\\", u"C:\\B\u00fccher\\"},
-        {u"C:\\Preis \u20ac\\", u"C:\\PREIS~1\\", u"C:\\PREIS~1\\"},
-        {u"C:\\Preis \u20ac\\", u"C:\\\u00dcPREIS~1\\", u"C:\\\u00dcPREIS~1\\"},
-        {u"C:\\Preis \u20ac\\", none, none},
-        {u"C:\\Preis \u20ac\\", u"C:\\\u20acPREIS~1\\", none},
-        {u"C:\\%TEMP% 1\\", u"C:\\TEMP1~1\\", u"C:\\TEMP1~1\\"},
-        {u"1:\\Setup\\", none, none},
-        {u"\\\\srv\\S\u00fc\\", none, u"\\\\srv\\S\u00fc\\"},
+        {u"C:\\Setup\\", u"C:\\Setup\\", ScriptFolder{u"C:\\Setup\\", u"C:\\Setup\\"}},
+        {u"C:\\Mein Setup\\", u"C:\\MEINSE~1\\", ScriptFolder{u"C:\\Mein Setup\\", u"C:\\Mein Setup\\"}},
+        {u"C:\\B\u00fccher\\", u"C:\\B_CH~1\\", ScriptFolder{u"C:\\B_CH~1\\", u"C:\\B_CH~1\\"}},
+        {u"C:\\B\u00fccher\\", none, ScriptFolder{u"C:\\B\u00fccher\\", own}},
+        // NTFS keeps OEM letters in short names: neither form is plain ASCII.
+        {u"C:\\B\u00fccher\\", u"C:\\B\u00fcCHER\\", ScriptFolder{u"C:\\B\u00fccher\\", own}},
+        {u"C:\\Preis \u20ac\\", u"C:\\PREIS~1\\", ScriptFolder{u"C:\\PREIS~1\\", u"C:\\PREIS~1\\"}},
+        {u"C:\\Preis \u20ac\\", none, ScriptFolder{u"C:\\Preis \u20ac\\", own}},
+        {u"C:\\Preis \u20ac\\", u"C:\\\u20acPREIS~1\\", ScriptFolder{u"C:\\Preis \u20ac\\", own}},
+        // cmd.exe's command line expands two "%": the short form carries it then.
+        {u"C:\\%TEMP% 1\\", u"C:\\TEMP1~1\\", ScriptFolder{u"C:\\TEMP1~1\\", u"C:\\TEMP1~1\\"}},
+        {u"C:\\T\u00fcmp %p% & ^)\\", u"C:\\T\u00dcMPP~1\\", ScriptFolder{u"C:\\T\u00dcMPP~1\\", own}},
+        {u"C:\\T\u00fcmp %p & ^)\\", u"C:\\T\u00dcMPP~1\\", ScriptFolder{u"C:\\T\u00fcmp %p & ^)\\", own}},
+        {u"C:\\Tmp %p & ^)\\", u"C:\\TMPP~1\\", ScriptFolder{u"C:\\Tmp %p & ^)\\", u"C:\\Tmp %p & ^)\\"}},
+        {u"C:\\T\u00fcmp %p% & ^)\\", none, std::nullopt},
+        {u"C:\\T\u00fcmp %p% & ^)\\", u"C:\\%T\u00dcMP%\\", std::nullopt},
+        {u"1:\\Setup\\", none, std::nullopt},
+        {u"\\\\srv\\S\u00fc\\", none, ScriptFolder{u"\\\\srv\\S\u00fc\\", own}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(utf16ToUtf8(c.longForm) + " / " + (c.shortForm ? utf16ToUtf8(*c.shortForm) : "no short form"));
-        EXPECT_EQ(ScriptFolderForm(c.longForm, c.shortForm, encode437), c.chosen);
+        const auto got = ScriptFolderForm(c.longForm, c.shortForm);
+        ASSERT_EQ(got.has_value(), c.chosen.has_value());
+        if (!got) continue;
+        EXPECT_EQ(utf16ToUtf8(got->started), utf16ToUtf8(c.chosen->started));
+        EXPECT_EQ(utf16ToUtf8(got->named), utf16ToUtf8(c.chosen->named));
     }
+}
+
+// Named by cmd.exe's own name, the folder leaves no byte beyond ASCII in
+// the script; the drive still comes from the folder, the parameters keep
+// their code page, and "%~dp0" is written as it stands (doubled it would
+// be a plain "%"). A form beyond ASCII is never written as itself.
+TEST(SetupScript, OwnNameLeavesOnlyAsciiForTheFolder) {
+    const std::u16string own = kScriptOwnFolder;
+    const struct {
+        ScriptFolder folder;
+        Params parameters;
+        std::string bytes;
+    } cases[] = {
+        {{u"C:\\T\u00fcmp %p & ^)\\", own}, {u"/silent", u"\u00fc 50%"},
+         "C:\r\nCD \"%~dp0\"\r\n\"%~dp0marvix.exe\" /silent \"\x81 50%%\"\r\n"},
+        {{u"\\\\srv\\S\u00fc\\", own}, {},
+         "CD \"%~dp0\"\r\n\"%~dp0marvix.exe\" \r\n"},
+        {{u"C:\\Tmp 5%\\", u"C:\\Tmp 5%\\"}, {},
+         "C:\r\nCD \"C:\\Tmp 5%%\\\"\r\n\"C:\\Tmp 5%%\\marvix.exe\" \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16ToUtf8(c.folder.started));
+        EXPECT_EQ(SetupScriptBytes(c.folder, c.parameters, encode437), c.bytes);
+    }
+    for (const ScriptFolder& refused : {ScriptFolder{u"C:\\B\u00fccher\\", u"C:\\B\u00fccher\\"},
+                                        ScriptFolder{u"C:\\%a%\\", own}, ScriptFolder{u"Setup\\", own}})
+        EXPECT_THROW(SetupScriptBytes(refused, {}, encode437), FolderRefusedError) << utf16ToUtf8(refused.started);
+    // A parameter is judged first, as for any folder.
+    EXPECT_THROW(SetupScriptBytes(ScriptFolder{u"C:\\%a%\\", own}, {u"\u20ac"}, encode437), ParameterRefusedError);
 }
 
 TEST(SetupScript, MarkerOnlyForAFirstParameterThatIsExactlySilent) {
