@@ -31,6 +31,7 @@
 #include "system/resource_package_source.h"
 #include "system/temp_folder.h"
 #include "system/win32_file_system.h"
+#include "system/win32_volume_space.h"
 
 namespace sfx {
 
@@ -152,11 +153,12 @@ bool TFrmMain::ChooseWorkingFolder() {
     // works only in a folder of its own (both levels closed to unelevated
     // programs and held until the script, and with it the inner setup, has
     // ended), and on a share the access list and the hold would be only the
-    // server's promises.
-    const bool local = FolderIsLocal(temp);
-    const auto held = local && guid ? WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, *guid)
-                                    : std::nullopt;
-    if (!local || (AdministratorsGroupEnabled() && !held)) throw FolderRefusedError(planned);
+    // server's promises. Unelevated, the folder is as much the user's as the
+    // run is: wherever TEMP is, it is made and used.
+    const bool elevated = AdministratorsGroupEnabled();
+    if (elevated && !FolderIsLocal(temp)) throw FolderRefusedError(planned);
+    const auto held = guid ? WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, *guid) : std::nullopt;
+    if (elevated && !held) throw FolderRefusedError(planned);
     if (!guid) return false;  // the temporary folder itself; nothing created, nothing copied
     // The folder as the system resolved it through the hold: a link on the
     // way to TEMP may lead elsewhere by now. Unelevated and unheld, whether
@@ -187,13 +189,19 @@ void TFrmMain::ExtractAndStartSetup() {
     // A missing or invalid archive ends the run here.
     MarkStep(Step::kArchiveCheck);
     if (!CheckArchive(fs, zipPath, host)) EndProcess();
+    // The central directory, and with it the room the entries take, is
+    // known before any program ends: a run that cannot unpack leaves the
+    // user's programs running.
+    ZipReader reader(fs, OemNameDecoder());
+    Win32VolumeSpace volume;
+    OpenArchive(reader, fs, zipPath, host, volume);
     // The product's running programs end before their files are replaced.
     MarkStep(Step::kEndPrograms);
     EndProductPrograms();
     // Every entry into the working folder; the ZIP file goes afterwards.
     MarkStep(Step::kExtraction);
     host.positionStep = Step::kEntryBar;
-    UnpackArchive(fs, OemNameDecoder(), zipPath, host);
+    UnpackArchive(reader, fs, zipPath, host);
     // The last status, shown for two seconds.
     MarkStep(Step::kFinalPause);
     AnnounceEndOfUnpacking(*this);

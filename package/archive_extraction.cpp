@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "package/entry_status_text.h"
+#include "package/errors.h"
 #include "package/zip_end_record.h"
-#include "package/zip_reader.h"
 
 namespace sfx {
 
@@ -48,6 +48,16 @@ void cleanUp(FileSystem& fileSystem, ZipReader& reader, const std::u16string& zi
     if (!host.keepArchive()) fileSystem.deleteFile(zipPath);
 }
 
+// After an error: the error is what the user must see; a second failure in
+// the clean-up must not replace it.
+void cleanUpAfterError(FileSystem& fileSystem, ZipReader& reader, const std::u16string& zipPath,
+                       ExtractionHost& host) {
+    try {
+        cleanUp(fileSystem, reader, zipPath, host);
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 std::u16string ArchiveMissingText(const std::u16string& zipPath) {
@@ -71,22 +81,30 @@ bool CheckArchive(FileSystem& fileSystem, const std::u16string& zipPath, Extract
     return false;
 }
 
+void OpenArchive(ZipReader& reader, FileSystem& fileSystem, const std::u16string& zipPath, ExtractionHost& host,
+                 VolumeSpaceSource& volume) {
+    reader.open(zipPath);
+    const auto space = volume.spaceFor(host.workingFolder());
+    if (!space || EntriesFit(reader.directory().entries, *space)) return;
+    cleanUpAfterError(fileSystem, reader, zipPath, host);
+    throw StreamWriteError(volume.fullDiskText());
+}
+
+void UnpackArchive(ZipReader& reader, FileSystem& fileSystem, const std::u16string& zipPath, ExtractionHost& host) {
+    try {
+        unpackAll(reader, host);
+    } catch (...) {
+        cleanUpAfterError(fileSystem, reader, zipPath, host);
+        throw;
+    }
+    cleanUp(fileSystem, reader, zipPath, host);
+}
+
 void UnpackArchive(FileSystem& fileSystem, const NameDecoder& decodeName, const std::u16string& zipPath,
                    ExtractionHost& host) {
     ZipReader reader(fileSystem, decodeName);
     reader.open(zipPath);
-    try {
-        unpackAll(reader, host);
-    } catch (...) {
-        // The entry's error is what the user must see; a second failure in
-        // the clean-up must not replace it.
-        try {
-            cleanUp(fileSystem, reader, zipPath, host);
-        } catch (...) {
-        }
-        throw;
-    }
-    cleanUp(fileSystem, reader, zipPath, host);
+    UnpackArchive(reader, fileSystem, zipPath, host);
 }
 
 }  // namespace sfx

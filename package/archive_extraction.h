@@ -9,6 +9,8 @@
 #include "package/file_system.h"
 #include "package/name_decoder.h"
 #include "package/progress_display.h"
+#include "package/volume_space.h"
+#include "package/zip_reader.h"
 
 namespace sfx {
 
@@ -44,9 +46,21 @@ std::u16string ArchiveVerdictText(ArchiveVerdict verdict, const std::u16string& 
 // process.
 bool CheckArchive(FileSystem& fileSystem, const std::u16string& zipPath, ExtractionHost& host);
 
-// Unpacks every entry in central-directory order. Errors of the opening
-// leave at once and the archive stays; errors of an entry leave after the
-// clean-up (the archive released, then deleted unless the host keeps it).
+// Reads the central directory of `zipPath` into `reader`; errors of the
+// opening leave at once and the archive stays. Then the room the entries
+// take is compared with the room the volume of the host's working folder
+// has left: too little leaves after the clean-up (the archive released,
+// then deleted unless the host keeps it) with the StreamWriteError that
+// writing the entries there would have raised. A volume the system says
+// nothing about is not judged.
+void OpenArchive(ZipReader& reader, FileSystem& fileSystem, const std::u16string& zipPath, ExtractionHost& host,
+                 VolumeSpaceSource& volume);
+
+// Unpacks every entry of the open `reader` in central-directory order.
+// Errors of an entry leave after the clean-up.
+void UnpackArchive(ZipReader& reader, FileSystem& fileSystem, const std::u16string& zipPath, ExtractionHost& host);
+
+// Opens, without judging the room, and unpacks.
 void UnpackArchive(FileSystem& fileSystem, const NameDecoder& decodeName, const std::u16string& zipPath,
                    ExtractionHost& host);
 

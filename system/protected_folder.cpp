@@ -26,19 +26,18 @@ UniqueHandle openFolderItself(const std::u16string& path, DWORD access) {
     return handle;
 }
 
-// Owner and access list of the protected level, set through the handle.
+// Owner and protected access list of the held level, set through the
+// handle on that folder alone. The higher-level calls would also rewrite
+// the inherited entries of everything already below it: in a parent that
+// was there, that is whatever its maker put there (links to files
+// elsewhere, a tree big enough to stall the run).
 bool protect(HANDLE folder, const ProtectedFolderSecurity& security) {
-    PSID owner = nullptr;
-    BOOL ownerDefaulted = FALSE;
-    PACL dacl = nullptr;
-    BOOL present = FALSE;
-    BOOL daclDefaulted = FALSE;
-    if (!GetSecurityDescriptorOwner(security.descriptor(), &owner, &ownerDefaulted) ||
-        !GetSecurityDescriptorDacl(security.descriptor(), &present, &dacl, &daclDefaulted) || !present)
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!GetSecurityDescriptorControl(security.descriptor(), &control, &revision) || !(control & SE_DACL_PROTECTED))
         return false;
-    return SetSecurityInfo(folder, SE_FILE_OBJECT,
-                           OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                           owner, nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    return SetKernelObjectSecurity(folder, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                   security.descriptor()) != FALSE;
 }
 
 // As the system resolves the handle, in the DOS form ("C:\\x"); empty

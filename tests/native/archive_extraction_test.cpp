@@ -212,5 +212,77 @@ TEST(ArchiveExtraction, FailingEntryStopsTheLoopAfterTheCleanup) {
     }
 }
 
+// A volume that reports what the test gives it.
+class FixedVolume final : public VolumeSpaceSource {
+public:
+    std::optional<VolumeSpace> space;
+    std::vector<std::u16string> asked;
+    std::optional<VolumeSpace> spaceFor(const std::u16string& folder) override {
+        asked.push_back(folder);
+        return space;
+    }
+    std::string fullDiskText() override { return "Nicht genug Speicherplatz"; }
+};
+
+// The room is judged once the central directory is read, before anything
+// is unpacked: too little ends in the write error the extraction would
+// have raised, with the archive gone (or kept where the host keeps it) and
+// nothing unpacked; room to the last byte, or a volume that says nothing,
+// lets the unpacking go on as before.
+TEST(ArchiveExtraction, TooLittleRoomIsKnownBeforeAnyEntry) {
+    std::uint64_t needed = 0;
+    {
+        PhaseRun run("infozip-folders.zip");
+        ZipReader listing(run.fileSystem, {});
+        listing.open(WindowsForm(run.zip));
+        for (const auto& entry : listing.directory().entries) needed += (entry.size + 511) / 512 * 512;
+    }
+    ASSERT_GT(needed, 0u);
+    const struct {
+        std::optional<VolumeSpace> space;
+        bool keep;
+        bool fits;
+    } cases[] = {
+        {VolumeSpace{needed, 512}, false, true},
+        {std::nullopt, false, true},
+        {VolumeSpace{needed - 1, 512}, false, false},
+        {VolumeSpace{needed - 1, 512}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.space ? c.space->freeBytes : 0) << " free, keep " << c.keep);
+        PhaseRun run("infozip-folders.zip");
+        run.host.keep = c.keep;
+        FixedVolume volume;
+        volume.space = c.space;
+        ASSERT_TRUE(run.check());
+        ZipReader reader(run.fileSystem, {});
+        if (c.fits) {
+            OpenArchive(reader, run.fileSystem, WindowsForm(run.zip), run.host, volume);
+            UnpackArchive(reader, run.fileSystem, WindowsForm(run.zip), run.host);
+            EXPECT_TRUE(fs::is_regular_file(run.work.path() / "sub" / "deep" / "n.txt"));
+            continue;
+        }
+        try {
+            OpenArchive(reader, run.fileSystem, WindowsForm(run.zip), run.host, volume);
+            ADD_FAILURE() << "not refused";
+        } catch (const StreamWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "Stream-Schreibfehler: Nicht genug Speicherplatz");
+        }
+        EXPECT_EQ(volume.asked, std::vector<std::u16string>{run.work.windowsPath()});
+        EXPECT_EQ(run.host.calls, (std::vector<std::string>{"folder", "keep?"}));
+        EXPECT_FALSE(reader.isOpen());
+        EXPECT_EQ(fs::exists(run.zip), c.keep);
+        EXPECT_EQ(ListTree(run.work.path()), c.keep ? std::set<std::string>{"Setup.zip"} : std::set<std::string>{});
+    }
+
+    // A central directory that cannot be read leaves before the volume is asked, the archive kept.
+    PhaseRun broken("stray-end-record.bin");
+    FixedVolume volume;
+    ZipReader reader(broken.fileSystem, {});
+    EXPECT_THROW(OpenArchive(reader, broken.fileSystem, WindowsForm(broken.zip), broken.host, volume), ZipError);
+    EXPECT_TRUE(volume.asked.empty());
+    EXPECT_TRUE(fs::is_regular_file(broken.zip));
+}
+
 }  // namespace
 }  // namespace sfx

@@ -21,6 +21,7 @@
 #include "scratch_folder.h"
 #include "unix_path.h"
 #include "system/guid_text.h"
+#include "system/path_forms.h"
 #include "system/protected_folder.h"
 #include "system/system_folder.h"
 #include "system/win32_file_system.h"
@@ -288,13 +289,62 @@ TEST(SetupHandOff, FolderThatIsNotPlainAsciiGoesByItsShortName) {
         EXPECT_EQ(handOff.scriptBytes, "C:\r\nCD \"" + shortFolder + "\"\r\n\"" + shortFolder + "marvix.exe\" /x\r\n");
     }
 
-    // A folder that does not exist has no short name: refused with the folder as given.
-    try {
-        PrepareHandOff(scratch / u"fehlt \u20ac\\", {});
-        ADD_FAILURE() << "not refused";
-    } catch (const FolderRefusedError& e) {
-        EXPECT_EQ(std::string(e.what()), "Der Arbeitsordner kann nicht an das Setup \xC3\xBC" "bergeben werden: " +
-                                             utf16ToUtf8(scratch / u"fehlt \u20ac\\"));
+    // A folder that does not exist has no short name: the script names it by cmd.exe's own name for it.
+    const std::u16string missing = scratch / u"fehlt \u20ac\\";
+    const HandOff handOff = PrepareHandOff(missing, {});
+    EXPECT_EQ(handOff.scriptFolder, missing);
+    EXPECT_EQ(handOff.scriptBytes, "C:\r\nCD \"%~dp0\"\r\n\"%~dp0marvix.exe\" \r\n");
+}
+
+// Where neither form of the folder is plain ASCII (NTFS keeps OEM letters
+// in short names; Wine makes every short name plain ASCII, so the form is
+// given to the script writer here), the script names the folder by
+// cmd.exe's own name for it. cmd.exe expands it once, does not read the
+// expansion again for "%", and inside the quotes "&", "^" and ")" are
+// plain characters. cmd.exe's command line names the folder as the
+// hand-off would: the long form, or the short one where the long form has
+// two "%".
+TEST(SetupHandOff, CmdsOwnNameOfTheFolderRunsTheInnerSetupThere) {
+    ScratchFolder scratch;
+    const EnvironmentForTheProbe environment{{L"p", L"anderswo"}};
+    for (const std::u16string name : {u"T\u00fcmp %p% & ^)", u"T\u00fcmp %p & ^)"}) {
+        SCOPED_TRACE(utf16ToUtf8(name));
+        const std::u16string folder = scratch / name + u"\\";
+        ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
+        putInnerSetup(folder);
+        const auto shortForm = ShortPathName(folder);
+        ASSERT_TRUE(shortForm);
+        const auto chosen = ScriptFolderForm(folder, withTrailingBackslash(*shortForm));
+        ASSERT_TRUE(chosen);
+        const ScriptFolder own{chosen->started, kScriptOwnFolder};
+
+        HandOff handOff;
+        handOff.folder = folder;
+        handOff.scriptFolder = own.started;
+        handOff.scriptBytes = SetupScriptBytes(own, {u"/silent", u"x&y", u"50%", u"^a"}, ConsoleCodePageEncoder());
+        handOff.silentMarker = true;
+        handOff.commandLine = u"\"" + SystemFolder() + u"cmd.exe\"";
+        handOff.cmdParameters = ScriptStartParameters(own.started + kSetupScriptName).value();
+        EXPECT_TRUE(std::none_of(handOff.scriptBytes.begin(), handOff.scriptBytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            << handOff.scriptBytes;
+        WriteHandOffFiles(handOff);
+        TExecFile launcher;
+        StartSetupScript(launcher, handOff, {});
+
+        const std::string record = waitForRecord(folder);
+        ASSERT_FALSE(record.empty()) << "the inner setup did not run";
+        EXPECT_NE(record.find("command line: \"" + utf16ToUtf8(own.started) + "marvix.exe\" /silent \"x&y\" 50% \"^a\"\n"),
+                  std::string::npos)
+            << record;
+        EXPECT_NE(record.find("arguments: 4\nargument: /silent\nargument: x&y\nargument: 50%\nargument: ^a\n"),
+                  std::string::npos)
+            << record;
+        const auto at = record.find("working folder: ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string recorded = record.substr(at + 16, record.find('\n', at) - at - 16);
+        EXPECT_EQ(LongPathName(utf8ToUtf16(recorded)).value_or(u""), folder.substr(0, folder.size() - 1)) << record;
+        ASSERT_TRUE(waitForEnd(folder));
     }
 }
 

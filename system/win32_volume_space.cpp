@@ -1,0 +1,28 @@
+#include "system/win32_volume_space.h"
+
+#include <windows.h>
+
+#include "system/system_error_text.h"
+#include "system/wide_path.h"
+
+namespace sfx {
+
+std::optional<VolumeSpace> Win32VolumeSpace::spaceFor(const std::u16string& folder) {
+    ULARGE_INTEGER freeToCaller{};
+    if (!GetDiskFreeSpaceExW(WidePath(folder), &freeToCaller, nullptr, nullptr)) return std::nullopt;
+    // The cluster size is asked of the volume's root, which a folder below
+    // a mount point does not share with its drive.
+    std::wstring root(folder.size() + 2, L'\0');
+    if (!GetVolumePathNameW(WidePath(folder), root.data(), static_cast<DWORD>(root.size()))) return std::nullopt;
+    DWORD sectorsPerCluster = 0;
+    DWORD bytesPerSector = 0;
+    DWORD freeClusters = 0;
+    DWORD clusters = 0;
+    if (!GetDiskFreeSpaceW(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+        return std::nullopt;
+    return VolumeSpace{freeToCaller.QuadPart, static_cast<std::uint64_t>(sectorsPerCluster) * bytesPerSector};
+}
+
+std::string Win32VolumeSpace::fullDiskText() { return SystemErrorText(ERROR_DISK_FULL); }
+
+}  // namespace sfx
