@@ -131,9 +131,10 @@ TEST_F(ArchiveExtractionRun, UnwritableEntryEndsInTheStandardErrorBoxThenTheWind
     EXPECT_EQ(p.exitCode(kExitTimeout), 0u);
 }
 
-// The disk fills while an entry is unpacked: the standard error box with
-// the write error and the system's reason, after the ZIP file is gone; then
-// the window idles until it is closed.
+// The entries would fill the disk: known from the central directory, the
+// standard error box with the write error and the system's reason comes
+// before any entry is unpacked, after the ZIP file is gone; then the
+// window idles until it is closed.
 TEST_F(ArchiveExtractionRun, FullDiskEndsInTheStandardErrorBoxThenTheWindowIdles) {
     std::string why;
     const std::wstring target = folderOnTheSmallDrive(why);
@@ -145,16 +146,13 @@ TEST_F(ArchiveExtractionRun, FullDiskEndsInTheStandardErrorBoxThenTheWindowIdles
     EXPECT_EQ(box.title, L"sfxstub");
     EXPECT_EQ(box.text, L"Stream-Schreibfehler: " + systemErrorText(ERROR_DISK_FULL));
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
-    const auto left = filesIn(target);
-    EXPECT_TRUE(left.count(L"Marvix.exe"));
-    EXPECT_FALSE(left.count(L"sfxstub.zip"));
+    EXPECT_TRUE(filesIn(target).empty());
     ui::dismissBox(p, box.window, IDOK, kBoxTimeout);
 
     // Longer than the final pause would be: the run is over, not pausing.
     EXPECT_FALSE(p.waitForExit(2500ms).has_value()) << "the process ended after the error box";
     EXPECT_FALSE(ui::findMessageBox(p.id()).has_value());
-    EXPECT_EQ(ui::childText(main, kIdStatus), L"nullen.bin");
-    EXPECT_EQ(ui::progressBar(ui::child(main, kIdBar)), (ui::BarState{0, 2, 2}));
+    EXPECT_EQ(ui::childText(main, kIdStatus), kInitialStatus) << "an entry was started";
 
     ui::closeWindow(main);
     EXPECT_EQ(p.exitCode(kExitTimeout), 0u);

@@ -75,10 +75,10 @@ private:
     std::vector<std::pair<const wchar_t*, std::optional<std::wstring>>> saved_;
 };
 
-class HandOffRun : public StubTest {
+class HandOffRun : public PackedStubTest {
 protected:
     void SetUp() override {
-        StubTest::SetUp();
+        PackedStubTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         embedPackage();
     }
@@ -121,8 +121,9 @@ protected:
     // A run that ends in the standard error box: the window then idles
     // until it is closed, and the process ends with exit code 0. The
     // status line stays as the run left it.
-    ui::MessageBoxInfo refusedRun(const std::wstring& arguments, const std::wstring& status = kFinalStatus) {
-        ui::Process p = start(arguments);
+    ui::MessageBoxInfo refusedRun(const std::wstring& arguments, const std::wstring& status = kFinalStatus,
+                                  const std::wstring& exe = {}) {
+        ui::Process p = exe.empty() ? start(arguments) : startExe(exe, arguments);
         ui::ProcessGuard guard(p);
         HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
         ui::MessageBoxInfo box = ui::waitForMessageBox(p, kRunTimeout);
@@ -439,6 +440,15 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
     const bool haveShare = test::MakeWineShare(L"sfxhost", share);
     const std::wstring networkTemp = L"\\\\sfxhost\\" + share + L"\\";
 
+    // TEMP on a drive with room for the ZIP file but not for its entries.
+    std::string noSmallDrive;
+    const std::wstring smallTemp = folderOnTheSmallDrive(noSmallDrive);
+    std::wstring bigEntries;
+    if (!smallTemp.empty()) {
+        makeFolder(L"gross");
+        bigEntries = usePackage(L"zeros", L"gross\\sfxstub.exe");
+    }
+
     const std::wstring longParameter(8150, L'a');
     const std::wstring folderRefused = L"Der Arbeitsordner kann nicht an das Setup übergeben werden: ";
     struct Case {
@@ -448,6 +458,8 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
         std::wstring target;  // the folder that must stay without anything unpacked
         std::wstring boxStart;
         bool runFolders = true;  // whether the run's folders may be made before the refusal
+        std::wstring exe = {};   // empty: the test's stub with the GUI tests' package
+        std::wstring status = kInitialStatus;
     };
     std::vector<Case> cases = {
         {"a parameter that fits beside C:\\ but not beside the real folder", L"/x " + longParameter, {}, {},
@@ -464,6 +476,12 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
                          folderRefused + networkTemp + L"__Horalith.App-Setup\\{", false});
     else
         std::printf("[ skipped  ] a network-style TEMP: no share of Wine's here\n");
+    if (!smallTemp.empty())
+        cases.push_back({"TEMP on a drive too small for the entries", L"/x", smallTemp + L"\\", smallTemp + L"\\",
+                         L"Stream-Schreibfehler: " + systemErrorText(ERROR_DISK_FULL), true, bigEntries,
+                         kInitialStatus});
+    else
+        std::printf("[ skipped  ] TEMP on a drive too small for the entries: %s\n", noSmallDrive.c_str());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::unique_ptr<ui::StandIn>> running;
@@ -474,7 +492,7 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
 
         std::optional<TemporaryFolderSetting> setting;
         if (!c.temp.empty()) setting.emplace(c.temp);
-        const ui::MessageBoxInfo box = refusedRun(c.arguments, kInitialStatus);
+        const ui::MessageBoxInfo box = refusedRun(c.arguments, c.status, c.exe);
         setting.reset();
         EXPECT_EQ(box.title, L"sfxstub");
         EXPECT_EQ(box.text.substr(0, c.boxStart.size()), c.boxStart) << narrow(box.text.substr(0, 300));
