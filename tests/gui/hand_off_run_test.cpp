@@ -519,6 +519,36 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
     if (haveShare) removeTree(networkTemp.substr(0, networkTemp.size() - 1));
 }
 
+// Not elevated, the run's folder is as much the user's as the run is: a
+// network-style TEMP, which an elevated run refuses, gets the run's folder
+// made there plainly (a share offers no hold to have and no access list to
+// trust), the entries unpacked into it and the inner setup started.
+TEST_F(HandOffRun, UnelevatedRunWithANetworkTempGoesThePlainWay) {
+    const std::wstring share = L"eben-" + std::to_wstring(GetCurrentProcessId());
+    if (!test::MakeWineShare(L"sfxhost", share)) GTEST_SKIP() << "no share of Wine's here";
+    const std::wstring networkTemp = L"\\\\sfxhost\\" + share + L"\\";
+    RunRecord record;
+    {
+        const TemporaryFolderSetting setting(networkTemp);
+        ui::Process p = ui::Process::startUnelevated(stubPath(), L"/x", stubFolder());
+        ui::ProcessGuard guard(p);
+        record = watchRun(p);
+    }
+    EXPECT_EQ(record.exitCode, 0u);
+    EXPECT_TRUE(record.boxes.empty()) << describe(record.boxes);
+    EXPECT_TRUE(record.reachedFinalStatus());
+    const std::wstring root = networkTemp + L"__Horalith.App-Setup\\";
+    const auto made = filesIn(root);
+    ASSERT_EQ(made.size(), 1u);
+    const std::wstring folder = root + *made.begin() + L"\\";
+    EXPECT_EQ(made.begin()->size(), 38u) << narrow(*made.begin());
+    EXPECT_EQ(readBytes(folder + L"daten\\liesmich.txt"), "Horalith.App\r\n");
+    const InnerSetupRecord inner = waitForInnerSetup(folder);
+    EXPECT_TRUE(inner.present) << "the inner setup did not run";
+    EXPECT_EQ(inner.arguments, std::vector<std::wstring>{L"/x"});
+    removeTree(networkTemp.substr(0, networkTemp.size() - 1));
+}
+
 // TEMP leads through a link that a program of the user can point elsewhere
 // at any moment; here, once everything is unpacked, at a tree of its own
 // with its own marvix.exe in a folder of the run's name. The run works in

@@ -141,16 +141,42 @@ void Handle::reset(HANDLE h) {
 
 Process Process::start(const std::wstring& exe, const std::wstring& arguments,
                        const std::wstring& workingDirectory) {
+    return create(nullptr, exe, arguments, workingDirectory);
+}
+
+Process Process::startUnelevated(const std::wstring& exe, const std::wstring& arguments,
+                                 const std::wstring& workingDirectory) {
+    HANDLE own = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY, &own))
+        fail(lastErrorText(L"OpenProcessToken"));
+    const Handle ownToken(own);
+    BYTE administrators[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof administrators;
+    if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size))
+        fail(lastErrorText(L"CreateWellKnownSid"));
+    SID_AND_ATTRIBUTES disabled{administrators, 0};
+    HANDLE restricted = nullptr;
+    if (!CreateRestrictedToken(ownToken.get(), 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted))
+        fail(lastErrorText(L"CreateRestrictedToken"));
+    const Handle token(restricted);
+    return create(token.get(), exe, arguments, workingDirectory);
+}
+
+Process Process::create(HANDLE token, const std::wstring& exe, const std::wstring& arguments,
+                        const std::wstring& workingDirectory) {
     makeProcessDpiAware();
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
-                        &info))
-        fail(lastErrorText(L"CreateProcessW") + L" for " + commandLine);
+    const wchar_t* folder = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+    const BOOL started =
+        token ? CreateProcessAsUserW(token, exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
+                                     &startup, &info)
+              : CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                               &info);
+    if (!started) fail(lastErrorText(token ? L"CreateProcessAsUserW" : L"CreateProcessW") + L" for " + commandLine);
     return Process(Handle(info.hProcess), Handle(info.hThread), info.dwProcessId);
 }
 

@@ -57,6 +57,10 @@ public:
     // command line, in `workingDirectory` (empty: ours).
     static Process start(const std::wstring& exe, const std::wstring& arguments,
                          const std::wstring& workingDirectory = {});
+    // The same with our token restricted: the Administrators group only
+    // denies, so the program runs as an unelevated one does.
+    static Process startUnelevated(const std::wstring& exe, const std::wstring& arguments,
+                                   const std::wstring& workingDirectory = {});
     static Process attach(DWORD pid);
 
     DWORD id() const { return id_; }
@@ -73,6 +77,8 @@ public:
     void resume() const;
 
 private:
+    static Process create(HANDLE token, const std::wstring& exe, const std::wstring& arguments,
+                          const std::wstring& workingDirectory);
     Process(Handle process, Handle thread, DWORD id)
         : process_(std::move(process)), thread_(std::move(thread)), id_(id) {}
     Handle process_;
