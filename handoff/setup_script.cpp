@@ -104,12 +104,11 @@ bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode
 
 std::optional<ScriptFolder> ScriptFolderForm(std::u16string_view longForm,
                                              const std::optional<std::u16string>& shortForm) {
-    std::vector<std::u16string_view> forms{longForm};
-    if (shortForm) forms.push_back(*shortForm);
-    for (const auto form : forms)
-        if (IsPlainAscii(form) && fitsCommandLine(form)) return ScriptFolder{std::u16string(form), std::u16string(form)};
-    for (const auto form : forms)
-        if (fitsCommandLine(form)) return ScriptFolder{std::u16string(form), kScriptOwnFolder};
+    const std::u16string_view forms[] = {longForm, shortForm ? std::u16string_view(*shortForm) : longForm};
+    for (const bool plainOnly : {true, false})
+        for (const auto form : forms)
+            if ((!plainOnly || IsPlainAscii(form)) && fitsCommandLine(form))
+                return ScriptFolder{std::u16string(form), plainOnly ? std::u16string(form) : kScriptOwnFolder};
     return std::nullopt;
 }
 

@@ -12,13 +12,14 @@ std::optional<VolumeSpace> Win32VolumeSpace::spaceFor(const std::u16string& fold
     if (!GetDiskFreeSpaceExW(WidePath(folder), &freeToCaller, nullptr, nullptr)) return std::nullopt;
     // The cluster size is asked of the volume's root, which a folder below
     // a mount point does not share with its drive.
-    std::wstring root(folder.size() + 2, L'\0');
-    if (!GetVolumePathNameW(WidePath(folder), root.data(), static_cast<DWORD>(root.size()))) return std::nullopt;
+    // (The hand-off refuses a working folder whose files' paths pass 259 characters.)
+    wchar_t root[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameW(WidePath(folder), root, MAX_PATH + 1)) return std::nullopt;
     DWORD sectorsPerCluster = 0;
     DWORD bytesPerSector = 0;
     DWORD freeClusters = 0;
     DWORD clusters = 0;
-    if (!GetDiskFreeSpaceW(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+    if (!GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
         return std::nullopt;
     return VolumeSpace{freeToCaller.QuadPart, static_cast<std::uint64_t>(sectorsPerCluster) * bytesPerSector};
 }
