@@ -98,8 +98,9 @@ private:
 
 // cmd.exe reads the script in the console's code page: the lines written
 // in the ANSI one (1252) never reach the inner setup in a folder "Bücher";
-// the same lines in the OEM one (437 here) do. That is the form the
-// hand-off writes where a folder has no plain-ASCII one.
+// the same lines in the OEM one (437 here) do. A console whose settings
+// give it another code page would misread them the same way, which is why
+// the hand-off names such a folder by cmd.exe's own name for it.
 TEST(SetupHandOff, ScriptInTheAnsiCodePageFailsWhereTheConsolesOneWorks) {
     ScratchFolder scratch;
     const std::u16string folder = scratch / u"B\u00fccher\\";
