@@ -2,6 +2,7 @@
 // their image names: which of them a run ends, and that a stub bearing one
 // of those names still finishes its own run.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,27 @@ TEST_F(ProductProgramsRun, AllHaveEndedWhenTheFirstEntryShows) {
     EXPECT_TRUE(stillRunning.empty()) << "still running: " << testing::PrintToString(stillRunning);
     EXPECT_TRUE(namesake->running());
     for (const auto& program : others) EXPECT_TRUE(program->endedByRequest(kEndTimeout));
+}
+
+// An archive that passes the check but whose central directory cannot be
+// read: the reader's box comes before any program is ended, the archive
+// stays, and the window idles until it is closed.
+TEST_F(ProductProgramsRun, UnreadableDirectoryEndsNoProgram) {
+    const std::wstring target = stubFolder() + L"Ziel";
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    startPrograms();
+    ui::Process p = startExe(usePackage(L"broken-directory"), L"\"" + target + L"\"");
+    ui::ProcessGuard guard(p);
+    HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
+    const ui::MessageBoxInfo box = ui::waitForMessageBox(p, kRunTimeout);
+    EXPECT_EQ(box.title, L"sfxstub");
+    EXPECT_EQ(box.text, L"Ungültige Signatur des zentralen Zip-Headers");
+    ui::waitUntilNoneRuns(L"taskkill.exe", kEndTimeout);
+    for (const auto& program : others) EXPECT_TRUE(program->running());
+    EXPECT_EQ(filesIn(target), std::set<std::wstring>{L"sfxstub.zip"});
+    ui::dismissBox(p, box.window, IDOK, kBoxTimeout);
+    ui::closeWindow(main);
+    EXPECT_EQ(p.exitCode(kExitTimeout), 0u);
 }
 
 // The installer spares itself, whatever it is called.
