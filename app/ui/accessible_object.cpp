@@ -136,15 +136,24 @@ public:
         if (name == nullptr) return E_POINTER;
         *name = nullptr;
         if (const HRESULT refused = check(child)) return refused;
-        return ReturnText(source_->accessibleName(), name);
+        // No exception may leave for the caller's frames: a text that cannot be had is out of memory.
+        try {
+            return ReturnText(source_->accessibleName(), name);
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         if (value == nullptr) return E_POINTER;
         *value = nullptr;
         if (const HRESULT refused = check(child)) return refused;
-        std::u16string text;
-        if (!source_->accessibleValue(text)) return S_FALSE;
-        return ReturnText(text, value);
+        try {
+            std::u16string text;
+            if (!source_->accessibleValue(text)) return S_FALSE;
+            return ReturnText(text, value);
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override { return noText(child, text); }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
