@@ -5,6 +5,7 @@
 #include "app/ui/high_contrast.h"
 #include "app/ui/picture_box.h"
 #include "app/ui/smooth_progress_bar.h"
+#include "printed_row.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -95,23 +96,6 @@ protected:
                                              reinterpret_cast<void**>(object.out())),
                   S_OK);
         ASSERT_NE(object.get(), nullptr);
-    }
-
-    // The colours of one row through the middle of a control, as WM_PRINTCLIENT paints it.
-    static std::vector<COLORREF> paintedRow(HWND control, int width, int height, int y = -1) {
-        const HDC screen = GetDC(nullptr);
-        const HDC dc = CreateCompatibleDC(screen);
-        const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-        const HGDIOBJ previous = SelectObject(dc, bitmap);
-        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        std::vector<COLORREF> row;
-        for (int x = 0; x < width; ++x) row.push_back(GetPixel(dc, x, y >= 0 ? y : height / 2));
-        row.push_back(GetPixel(dc, width / 2, 0));  // the top edge, last
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(nullptr, screen);
-        return row;
     }
 
     HWND parent_ = nullptr;
@@ -326,7 +310,7 @@ TEST_F(AccessibleControlsTest, HighContrastPaintsInTheSystemsColours) {
     bar().setColours(on);
     bar().setMaximum(4);
     bar().setPosition(1);
-    std::vector<COLORREF> row = paintedRow(bar_, kWidth, kHeight);
+    std::vector<COLORREF> row = test::PrintedRow(bar_, kWidth, kHeight, kHeight / 2);
     EXPECT_EQ(row[0], kWindowText);       // the frame
     EXPECT_EQ(row[kWidth], kWindowText);  // its top edge
     EXPECT_EQ(row[1], kHighlight);        // the fill
@@ -341,14 +325,14 @@ TEST_F(AccessibleControlsTest, HighContrastPaintsInTheSystemsColours) {
     logo.pixels = {255, 0, 0, 255, 255, 0, 0, 0};  // opaque red, then transparent
     picture().setPicture(logo);
     picture().setBackground(on.window);
-    row = paintedRow(picture_, kPictureSide, kPictureSide, (kPictureSide - 1) / 2);
+    row = test::PrintedRow(picture_, kPictureSide, kPictureSide, (kPictureSide - 1) / 2);
     EXPECT_EQ(row[0], kWindow);
     EXPECT_EQ(row[kPictureSide / 2 - 1], RGB(255, 0, 0));
     EXPECT_EQ(row[kPictureSide / 2], kWindow);
 
     // Back off: the window's own colours, exactly.
     bar().setColours(kOwnWindowColours);
-    row = paintedRow(bar_, kWidth, kHeight);
+    row = test::PrintedRow(bar_, kWidth, kHeight, kHeight / 2);
     EXPECT_EQ(row[0], RGB(226, 227, 228));
     EXPECT_EQ(row[1], RGB(0, 230, 255));
     EXPECT_EQ(row[51], RGB(245, 246, 247));
