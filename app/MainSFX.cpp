@@ -7,6 +7,7 @@
 #include "app/ui/dpi.h"
 #include "app/ui/gdi_objects.h"
 #include "app/ui/high_contrast.h"
+#include "app/ui/window_paint.h"
 #include "app/ui/picture_box.h"
 #include "app/ui/smooth_progress_bar.h"
 #include "package/errors.h"
@@ -45,8 +46,7 @@ struct TFrmMain::Impl {
     // Looked up once: the inflation sets it every 64 KiB.
     SmoothProgressBar* progress = nullptr;
     // The window's own colours, or the system's under high contrast.
-    WindowColours colours = CurrentWindowColours();
-    Brush background{CreateSolidBrush(colours.window)};
+    WindowPaint paint{CurrentWindowColours()};
     Font font;
     UINT dpi = kDesignDpi;
 
@@ -110,18 +110,10 @@ LRESULT TFrmMain::Impl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Application().Terminate();  // without its window the loop would wait for nothing
             }
             return 0;
-        case WM_ERASEBKGND: {
-            RECT client{};
-            GetClientRect(window, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, background.get());
-            return 1;
-        }
-        case WM_CTLCOLORSTATIC: {
-            const HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, colours.statusText);
-            SetBkColor(dc, colours.window);
-            return reinterpret_cast<LRESULT>(background.get());
-        }
+        case WM_ERASEBKGND:
+            return paint.eraseBackground(window, reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORSTATIC:
+            return paint.colourLabel(reinterpret_cast<HDC>(wParam));
         case WM_SETTINGCHANGE:
         case WM_SYSCOLORCHANGE:
             followColours();
@@ -139,7 +131,7 @@ void TFrmMain::Impl::createChildren(HINSTANCE instance) {
     // Never shown: the field only carries the working folder between the steps of the run.
     editPath = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, window, childId(kIdEditPath),
                                instance, nullptr);
-    image1 = PictureBox::Create(window, kIdImage1, instance, colours.window);
+    image1 = PictureBox::Create(window, kIdImage1, instance, paint.colours().window);
     // SS_NOPREFIX: entry names are shown as they are, an "&" included.
     constexpr DWORD labelStyle = WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX;
     label1 = CreateWindowExW(0, L"STATIC", L"Paket kopieren...", labelStyle, 0, 0, 0, 0, window, childId(kIdLabel1),
@@ -158,14 +150,9 @@ void TFrmMain::Impl::createChildren(HINSTANCE instance) {
 }
 
 void TFrmMain::Impl::followColours() {
-    const WindowColours now = CurrentWindowColours();
-    if (now == colours) return;
-    Brush brush(CreateSolidBrush(now.window));
-    if (!brush) return;  // the old colours rather than none
-    colours = now;
-    background = std::move(brush);
-    if (progress != nullptr) progress->setColours(colours);
-    if (PictureBox* picture = PictureBox::FromHandle(image1)) picture->setBackground(colours.window);
+    if (!paint.setColours(CurrentWindowColours())) return;
+    if (progress != nullptr) progress->setColours(paint.colours());
+    if (PictureBox* picture = PictureBox::FromHandle(image1)) picture->setBackground(paint.colours().window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

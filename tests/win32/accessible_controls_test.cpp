@@ -5,6 +5,7 @@
 #include "app/ui/high_contrast.h"
 #include "app/ui/picture_box.h"
 #include "app/ui/smooth_progress_bar.h"
+#include "app/ui/window_paint.h"
 #include "printed_row.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -277,19 +280,24 @@ TEST_F(AccessibleControlsTest, TheBarRaisesAValueChangeForEachNewPercentageOnly)
     UnhookWinEvent(hook);
 }
 
-// Distinctive system colours for one test, given back afterwards.
-class SystemColoursScope {
+// Colours no theme has, for COLOR_WINDOW, COLOR_WINDOWTEXT and COLOR_HIGHLIGHT.
+constexpr COLORREF kWindow = RGB(12, 34, 56);
+constexpr COLORREF kWindowText = RGB(200, 180, 20);
+constexpr COLORREF kHighlight = RGB(140, 10, 210);
+
+// Those system colours for one test, the old ones given back afterwards.
+class DistinctiveSystemColours {
 public:
-    SystemColoursScope(COLORREF window, COLORREF windowText, COLORREF highlight) {
+    DistinctiveSystemColours() {
         for (int i = 0; i < 3; ++i) saved_[i] = GetSysColor(kElements[i]);
-        const COLORREF colours[3] = {window, windowText, highlight};
+        const COLORREF colours[3] = {kWindow, kWindowText, kHighlight};
         changed_ = SetSysColors(3, kElements, colours) != FALSE;
     }
-    ~SystemColoursScope() {
+    ~DistinctiveSystemColours() {
         if (changed_) SetSysColors(3, kElements, saved_);
     }
-    SystemColoursScope(const SystemColoursScope&) = delete;
-    SystemColoursScope& operator=(const SystemColoursScope&) = delete;
+    DistinctiveSystemColours(const DistinctiveSystemColours&) = delete;
+    DistinctiveSystemColours& operator=(const DistinctiveSystemColours&) = delete;
     bool changed() const { return changed_; }
 
 private:
@@ -299,10 +307,7 @@ private:
 };
 
 TEST_F(AccessibleControlsTest, HighContrastPaintsInTheSystemsColours) {
-    constexpr COLORREF kWindow = RGB(12, 34, 56);
-    constexpr COLORREF kWindowText = RGB(200, 180, 20);
-    constexpr COLORREF kHighlight = RGB(140, 10, 210);
-    SystemColoursScope system(kWindow, kWindowText, kHighlight);
+    DistinctiveSystemColours system;
     ASSERT_TRUE(system.changed());
     // The switch itself cannot be made here: the colours it leads to are given.
     const WindowColours on = ChooseWindowColours(true, CurrentSystemColours());
@@ -336,6 +341,88 @@ TEST_F(AccessibleControlsTest, HighContrastPaintsInTheSystemsColours) {
     EXPECT_EQ(row[0], RGB(226, 227, 228));
     EXPECT_EQ(row[1], RGB(0, 230, 255));
     EXPECT_EQ(row[51], RGB(245, 246, 247));
+}
+
+// A top-level window that paints as the main window does.
+WindowPaint* gWindowPaint = nullptr;
+
+LRESULT CALLBACK PaintingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (gWindowPaint != nullptr && message == WM_ERASEBKGND)
+        return gWindowPaint->eraseBackground(window, reinterpret_cast<HDC>(wParam));
+    if (gWindowPaint != nullptr && message == WM_CTLCOLORSTATIC)
+        return gWindowPaint->colourLabel(reinterpret_cast<HDC>(wParam));
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The colours a window's background and a label on it paint, each printed into a memory bitmap.
+struct PaintedColours {
+    COLORREF background = 0;
+    std::set<COLORREF> label;
+};
+
+PaintedColours PaintOf(const WindowColours& colours) {
+    constexpr int kSide = 120;
+    constexpr int kLabelHeight = 13;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &PaintingWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"SfxPaintingWindow";
+    RegisterClassExW(&windowClass);
+    WindowPaint paint(kOwnWindowColours);
+    paint.setColours(colours);
+    gWindowPaint = &paint;
+    const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"SfxPaintingWindow", L"", WS_POPUP, 0, 0, kSide, kSide,
+                                        nullptr, nullptr, instance, nullptr);
+    const HWND label = CreateWindowExW(0, L"STATIC", L"Paket kopieren...", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0,
+                                       kSide, kLabelHeight, window, nullptr, instance, nullptr);
+    PaintedColours painted;
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    painted.background = GetPixel(dc, kSide / 2, kSide / 2);
+    SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    for (int y = 0; y < kLabelHeight; ++y)
+        for (int x = 0; x < kSide; ++x) painted.label.insert(GetPixel(dc, x, y));
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(window);
+    gWindowPaint = nullptr;
+    return painted;
+}
+
+// Text in `text` on `background`: both there, and (where the font is
+// smoothed) nothing but blends of the two.
+testing::AssertionResult TextOn(const std::set<COLORREF>& colours, COLORREF text, COLORREF background) {
+    if (!colours.count(text) || !colours.count(background))
+        return testing::AssertionFailure() << "the label lacks its text or its background colour";
+    const auto between = [](int value, int a, int b) { return value >= std::min(a, b) && value <= std::max(a, b); };
+    for (const COLORREF c : colours) {
+        if (!between(GetRValue(c), GetRValue(text), GetRValue(background)) ||
+            !between(GetGValue(c), GetGValue(text), GetGValue(background)) ||
+            !between(GetBValue(c), GetBValue(text), GetBValue(background)))
+            return testing::AssertionFailure() << "the label has the foreign colour " << std::hex << c;
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(HighContrast, TheWindowPaintsItsBackgroundAndLabelsInTheChosenColours) {
+    DistinctiveSystemColours system;
+    ASSERT_TRUE(system.changed());
+
+    const PaintedColours on = PaintOf(ChooseWindowColours(true, CurrentSystemColours()));
+    EXPECT_EQ(on.background, kWindow);
+    EXPECT_TRUE(TextOn(on.label, kWindowText, kWindow));
+
+    // Off: blue, and white text, whatever the system's colours are.
+    const PaintedColours off = PaintOf(kOwnWindowColours);
+    EXPECT_EQ(off.background, RGB(1, 119, 215));
+    EXPECT_TRUE(TextOn(off.label, RGB(255, 255, 255), RGB(1, 119, 215)));
 }
 
 TEST(HighContrast, WineAnswersOffSoTheWindowKeepsItsOwnColours) {
