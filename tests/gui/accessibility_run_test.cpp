@@ -1,8 +1,10 @@
 // The running installer as a screen reader in another process sees it:
 // the bar's accessible object read while the entries are unpacked, its
-// value-change events counted by an out-of-context hook, and the object
-// still held after the installer has gone.
+// value-change events counted by an out-of-context hook, the object still
+// held after the installer has gone, and the accessibility library, which
+// the installer maps only once a client asks, from the system folder.
 #include <oleacc.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <optional>
@@ -104,7 +106,56 @@ std::optional<int> percentOf(const std::wstring& value) {
     return percent <= 100 ? std::optional<int>(percent) : std::nullopt;
 }
 
+// The full path of every module the process has mapped whose file name is
+// `name` (compared without regard to case).
+std::vector<std::wstring> modulesNamed(DWORD pid, const std::wstring& name) {
+    ui::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
+    if (!snapshot) throw ui::UiError("no module list of the stub");
+    std::vector<std::wstring> found;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof(module);
+    for (BOOL more = Module32FirstW(snapshot.get(), &module); more; more = Module32NextW(snapshot.get(), &module)) {
+        if (lstrcmpiW(module.szModule, name.c_str()) == 0) found.emplace_back(module.szExePath);
+    }
+    return found;
+}
+
+std::wstring folderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
 using AccessibilityRun = PackedStubTest;
+
+TEST_F(AccessibilityRun, TheAccessibilityLibraryIsMappedOnlyWhenAClientAsksAndFromTheSystemFolder) {
+    ComApartment apartment;
+    const std::wstring target = stubFolder() + L"Ziel";
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+    // A copy planted beside the installer, where a plain search would look first.
+    wchar_t system[MAX_PATH] = {};
+    wchar_t wow64[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    GetSystemWow64DirectoryW(wow64, MAX_PATH);
+    ASSERT_TRUE(CopyFileW((std::wstring(system) + L"\\oleacc.dll").c_str(), (stubFolder() + L"oleacc.dll").c_str(), TRUE));
+    ui::Process p = startExe(usePackage(L"many-entries"), L"\"" + target + L"\\\"");
+    ui::ProcessGuard guard(p);
+    const HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
+    // The window is up and painted: nobody has asked it yet.
+    ui::progressBar(ui::child(main, kIdBar));
+    EXPECT_TRUE(modulesNamed(p.id(), L"oleacc.dll").empty());
+
+    {
+        Accessible logo(ui::child(main, kIdLogo));
+        ASSERT_TRUE(logo);
+    }
+    const std::vector<std::wstring> mapped = modulesNamed(p.id(), L"oleacc.dll");
+    ASSERT_EQ(mapped.size(), 1u);
+    // A 32-bit process on 64-bit Windows has its system DLLs from the WOW64 folder.
+    const std::wstring folder = folderOf(mapped.front());
+    EXPECT_TRUE(lstrcmpiW(folder.c_str(), system) == 0 || lstrcmpiW(folder.c_str(), wow64) == 0)
+        << narrow(mapped.front());
+    EXPECT_EQ(endRun(p), 0u);
+}
 
 TEST_F(AccessibilityRun, AScreenReaderInAnotherProcessHearsTheBarRiseTo100Percent) {
     ComApartment apartment;
