@@ -7,9 +7,9 @@
 #include "app/ui/dpi.h"
 #include "app/ui/gdi_objects.h"
 #include "app/ui/high_contrast.h"
-#include "app/ui/window_paint.h"
 #include "app/ui/picture_box.h"
 #include "app/ui/smooth_progress_bar.h"
+#include "app/ui/window_paint.h"
 #include "package/errors.h"
 #include "system/wide_path.h"
 
