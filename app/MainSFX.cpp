@@ -3,10 +3,13 @@
 #include "app/MainSFX.h"
 
 #include "app/ui/application.h"
+#include "app/ui/child_control.h"
 #include "app/ui/dpi.h"
 #include "app/ui/gdi_objects.h"
+#include "app/ui/high_contrast.h"
 #include "app/ui/picture_box.h"
 #include "app/ui/smooth_progress_bar.h"
+#include "app/ui/window_paint.h"
 #include "package/errors.h"
 #include "system/wide_path.h"
 
@@ -16,8 +19,6 @@
 namespace sfx {
 namespace {
 
-constexpr COLORREF kWindowColour = RGB(1, 119, 215);
-constexpr COLORREF kLabelText = RGB(255, 255, 255);
 constexpr int kClientWidth = 368;
 constexpr int kClientHeight = 232;
 constexpr int kLabelHeight = 13;
@@ -44,7 +45,8 @@ struct TFrmMain::Impl {
     HWND progressBar = nullptr;
     // Looked up once: the inflation sets it every 64 KiB.
     SmoothProgressBar* progress = nullptr;
-    Brush background{CreateSolidBrush(kWindowColour)};
+    // The window's own colours, or the system's under high contrast.
+    WindowPaint paint{CurrentWindowColours()};
     Font font;
     UINT dpi = kDesignDpi;
 
@@ -53,6 +55,8 @@ struct TFrmMain::Impl {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createChildren(HINSTANCE instance);
     void applyDpi(UINT newDpi, const RECT* suggested);
+    // After a change of the system's colours or of high contrast.
+    void followColours();
     SmoothProgressBar& bar() const;
 };
 
@@ -106,18 +110,14 @@ LRESULT TFrmMain::Impl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Application().Terminate();  // without its window the loop would wait for nothing
             }
             return 0;
-        case WM_ERASEBKGND: {
-            RECT client{};
-            GetClientRect(window, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, background.get());
-            return 1;
-        }
-        case WM_CTLCOLORSTATIC: {
-            const HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, kLabelText);
-            SetBkColor(dc, kWindowColour);
-            return reinterpret_cast<LRESULT>(background.get());
-        }
+        case WM_ERASEBKGND:
+            return paint.eraseBackground(window, reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORSTATIC:
+            return paint.colourLabel(reinterpret_cast<HDC>(wParam));
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+            followColours();
+            break;
         case WM_DPICHANGED:
             applyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
@@ -131,7 +131,7 @@ void TFrmMain::Impl::createChildren(HINSTANCE instance) {
     // Never shown: the field only carries the working folder between the steps of the run.
     editPath = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, window, childId(kIdEditPath),
                                instance, nullptr);
-    image1 = PictureBox::Create(window, kIdImage1, instance, kWindowColour);
+    image1 = PictureBox::Create(window, kIdImage1, instance, paint.colours().window);
     // SS_NOPREFIX: entry names are shown as they are, an "&" included.
     constexpr DWORD labelStyle = WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX;
     label1 = CreateWindowExW(0, L"STATIC", L"Paket kopieren...", labelStyle, 0, 0, 0, 0, window, childId(kIdLabel1),
@@ -141,7 +141,19 @@ void TFrmMain::Impl::createChildren(HINSTANCE instance) {
     if (editPath == nullptr || image1 == nullptr || label1 == nullptr || label3 == nullptr || progressBar == nullptr)
         throw Error("CreateWindowEx");
     progress = SmoothProgressBar::FromHandle(progressBar);
-    if (PictureBox* picture = PictureBox::FromHandle(image1)) picture->setPicture(LoadPngResource(instance, L"LOGO"));
+    // A screen reader says what is being unpacked along with how far it is.
+    if (progress != nullptr) progress->setNameLabel(label1);
+    if (PictureBox* picture = PictureBox::FromHandle(image1)) {
+        picture->setPicture(LoadPngResource(instance, L"LOGO"));
+        picture->setAccessibleName(u"Horalith.App");
+    }
+}
+
+void TFrmMain::Impl::followColours() {
+    if (!paint.setColours(CurrentWindowColours())) return;
+    if (progress != nullptr) progress->setColours(paint.colours());
+    if (PictureBox* picture = PictureBox::FromHandle(image1)) picture->setBackground(paint.colours().window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TFrmMain::Impl::applyDpi(UINT newDpi, const RECT* suggested) {
@@ -233,13 +245,7 @@ void TFrmMain::SetCaption(const std::u16string& text) { SetWindowTextW(impl_->wi
 
 void TFrmMain::SetStatus(const std::u16string& text) { SetWindowTextW(impl_->label1, WidePath(text)); }
 
-std::u16string TFrmMain::EditPath() const {
-    const int length = GetWindowTextLengthW(impl_->editPath);
-    if (length <= 0) return {};
-    std::vector<wchar_t> text(static_cast<std::size_t>(length) + 1);
-    const int copied = GetWindowTextW(impl_->editPath, text.data(), length + 1);
-    return FromWide(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
-}
+std::u16string TFrmMain::EditPath() const { return WindowText(impl_->editPath); }
 
 void TFrmMain::SetEditPath(const std::u16string& text) { SetWindowTextW(impl_->editPath, WidePath(text)); }
 

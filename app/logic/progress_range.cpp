@@ -46,4 +46,25 @@ int ProgressRange::filledWidth(int width) const {
     return std::min(width, static_cast<int>(done / span * width));
 }
 
+int ProgressRange::percent() const {
+    if (maximum_ <= minimum_) return 0;
+    if (position_ >= maximum_) return 100;
+    // Exact in integers wherever the span leaves room for the factor 100
+    // (every real package); beyond that, the width's rounding.
+    const auto done = static_cast<std::uint64_t>(position_) - static_cast<std::uint64_t>(minimum_);
+    const auto span = static_cast<std::uint64_t>(maximum_) - static_cast<std::uint64_t>(minimum_);
+    if (span <= std::numeric_limits<std::uint64_t>::max() / 100) return static_cast<int>(done * 100 / span);
+    return filledWidth(100);
+}
+
+std::u16string PercentText(int percent) {
+    std::u16string text;
+    const int limited = std::max(0, std::min(percent, 100));
+    if (limited >= 100) text += u'1';
+    if (limited >= 10) text += static_cast<char16_t>(u'0' + limited / 10 % 10);
+    text += static_cast<char16_t>(u'0' + limited % 10);
+    text += u'%';
+    return text;
+}
+
 }  // namespace sfx

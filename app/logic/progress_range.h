@@ -1,8 +1,10 @@
 // The progress bar's model: a 64-bit range with its position, the 32-bit
-// view that the window messages exchange, and the filled width.
+// view that the window messages exchange, the filled width and the
+// percentage that accessibility clients read.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace sfx {
 
@@ -33,6 +35,9 @@ public:
 
     // Filled pixels of a bar `width` pixels wide: 0 at the minimum, all at the maximum.
     int filledWidth(int width) const;
+    // 0..100, rounded down as the system's progress control reports it; 0
+    // for an empty range.
+    int percent() const;
 
 private:
     std::int32_t toView(std::int64_t value) const { return static_cast<std::int32_t>(value >> viewShift_); }
@@ -43,5 +48,8 @@ private:
     std::int64_t position_ = 0;
     int viewShift_ = 0;
 };
+
+// "42%": the value text of the system's progress control.
+std::u16string PercentText(int percent);
 
 }  // namespace sfx

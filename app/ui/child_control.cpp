@@ -1,5 +1,9 @@
 #include "app/ui/child_control.h"
 
+#include "system/wide_path.h"
+
+#include <vector>
+
 namespace sfx {
 
 void RegisterChildClass(HINSTANCE instance, const wchar_t* className, WNDPROC windowProc) {
@@ -21,6 +25,14 @@ HWND CreateChildControl(const wchar_t* className, HWND parent, int id, HINSTANCE
 bool IsWindowOfClass(HWND window, const wchar_t* className) {
     wchar_t name[64] = {};
     return window != nullptr && GetClassNameW(window, name, 64) != 0 && lstrcmpW(name, className) == 0;
+}
+
+std::u16string WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::vector<wchar_t> text(static_cast<std::size_t>(length) + 1);
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    return FromWide(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
 }
 
 }  // namespace sfx

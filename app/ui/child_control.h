@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 namespace sfx {
 
@@ -18,6 +19,9 @@ HWND CreateChildControl(const wchar_t* className, HWND parent, int id, HINSTANCE
 
 // True when the window is of that class; other windows carry other data.
 bool IsWindowOfClass(HWND window, const wchar_t* className);
+
+// The window's text, read through GetWindowText.
+std::u16string WindowText(HWND window);
 
 template <typename T>
 T* ControlObject(HWND window) {

@@ -3,10 +3,13 @@
 #include "app/ui/child_control.h"
 #include "app/ui/gdi_objects.h"
 
+#include <oleacc.h>
+
 #include <exception>
 #include <memory>
 #include <new>
 #include <span>
+#include <utility>
 
 namespace sfx {
 namespace {
@@ -45,9 +48,23 @@ LRESULT CALLBACK PictureBox::windowProc(HWND window, UINT message, WPARAM wParam
             return 1;  // paint() covers every pixel
         case WM_PAINT:
             if (box != nullptr) {
-                box->paint();
+                PaintScope paintScope(window);
+                box->paint(paintScope.dc());
                 return 0;
             }
+            break;
+        case WM_PRINTCLIENT:
+            if (box != nullptr) {
+                // The caller's DC keeps its clipping.
+                const HDC dc = reinterpret_cast<HDC>(wParam);
+                const int saved = SaveDC(dc);
+                box->paint(dc);
+                RestoreDC(dc, saved);
+                return 0;
+            }
+            break;
+        case WM_GETOBJECT:
+            if (box != nullptr) return box->accessibility_.answer(wParam, lParam);
             break;
         case WM_SIZE:
             InvalidateRect(window, nullptr, FALSE);
@@ -58,16 +75,27 @@ LRESULT CALLBACK PictureBox::windowProc(HWND window, UINT message, WPARAM wParam
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void PictureBox::setPicture(const RgbaImage& image) {
-    pixels_ = CompositeOver(image, GetRValue(background_), GetGValue(background_), GetBValue(background_));
-    width_ = static_cast<int>(image.width);
-    height_ = static_cast<int>(image.height);
+void PictureBox::setPicture(RgbaImage image) {
+    image_ = std::move(image);
+    composite();
+}
+
+void PictureBox::setBackground(COLORREF background) {
+    if (background == background_) return;
+    background_ = background;
+    composite();
+}
+
+void PictureBox::composite() {
+    pixels_ = CompositeOver(image_, GetRValue(background_), GetGValue(background_), GetBValue(background_));
+    width_ = static_cast<int>(image_.width);
+    height_ = static_cast<int>(image_.height);
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-void PictureBox::paint() const {
-    PaintScope paintScope(window_);
-    const HDC dc = paintScope.dc();
+long PictureBox::accessibleRole() const { return ROLE_SYSTEM_GRAPHIC; }
+
+void PictureBox::paint(HDC dc) const {
     RECT client{};
     GetClientRect(window_, &client);
     if (!pixels_.empty()) {

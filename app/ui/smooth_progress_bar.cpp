@@ -2,8 +2,10 @@
 
 #include "app/ui/child_control.h"
 #include "app/ui/gdi_objects.h"
+#include "app/ui/high_contrast.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <memory>
@@ -11,15 +13,14 @@
 namespace sfx {
 namespace {
 
-constexpr COLORREF kBackground = RGB(245, 246, 247);
-constexpr COLORREF kBorder = RGB(226, 227, 228);
-constexpr COLORREF kFill = RGB(0, 230, 255);
-
 LRESULT oldBounds(const ProgressRange& range) {
     return MAKELONG(static_cast<WORD>(range.viewMinimum()), static_cast<WORD>(range.viewMaximum()));
 }
 
 }  // namespace
+
+SmoothProgressBar::SmoothProgressBar(HWND window)
+    : window_(window), colours_(CurrentWindowColours()), accessibility_(window, *this) {}
 
 void SmoothProgressBar::Register(HINSTANCE instance) {
     RegisterChildClass(instance, kSmoothProgressBarClass, &SmoothProgressBar::windowProc);
@@ -59,6 +60,7 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case PBM_SETPOS: {
             const LRESULT previous = range_.viewPosition();
             range_.setViewPosition(static_cast<int>(wParam));
+            announcePercent();
             invalidateChange();
             return previous;
         }
@@ -71,6 +73,8 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 bounds->iHigh = range_.viewMaximum();
             }
             return wParam ? range_.viewMinimum() : range_.viewMaximum();
+        case WM_GETOBJECT:
+            return accessibility_.answer(wParam, lParam);
         case WM_ERASEBKGND:
             return 1;  // paint() covers every pixel
         case WM_PAINT: {
@@ -91,6 +95,40 @@ LRESULT SmoothProgressBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return DefWindowProcW(window_, message, wParam, lParam);
     }
+}
+
+void SmoothProgressBar::setRange(std::int64_t minimum, std::int64_t maximum) {
+    range_.setRange(minimum, maximum);
+    announcePercent();
+}
+
+void SmoothProgressBar::setPosition(std::int64_t position) {
+    range_.setPosition(position);
+    announcePercent();
+}
+
+void SmoothProgressBar::announcePercent() {
+    // The inflation moves the bar every 64 KiB: a client hears of the
+    // percentage only, at most once per step of it.
+    const int percent = range_.percent();
+    if (percent == announcedPercent_) return;
+    announcedPercent_ = percent;
+    AnnounceValueChange(window_);
+}
+
+void SmoothProgressBar::setColours(const WindowColours& colours) {
+    if (colours == colours_) return;
+    colours_ = colours;
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+long SmoothProgressBar::accessibleRole() const { return ROLE_SYSTEM_PROGRESSBAR; }
+
+std::u16string SmoothProgressBar::accessibleName() const { return nameLabel_ != nullptr ? WindowText(nameLabel_) : u""; }
+
+bool SmoothProgressBar::accessibleValue(std::u16string& value) const {
+    value = PercentText(range_.percent());
+    return true;
 }
 
 void SmoothProgressBar::invalidateChange() {
@@ -121,17 +159,18 @@ void SmoothProgressBar::paint(HDC dc, int filled, int bandFrom, int bandTo) cons
     // Border, fill and background side by side, each pixel painted once:
     // nothing flickers, so no off-screen copy is needed.
     if (whole) {
-        FillSolid(dc, RECT{0, 0, width, 1}, kBorder);
-        if (height > 1) FillSolid(dc, RECT{0, height - 1, width, height}, kBorder);
-        FillSolid(dc, RECT{0, 1, 1, height - 1}, kBorder);
-        if (width > 1) FillSolid(dc, RECT{width - 1, 1, width, height - 1}, kBorder);
+        const COLORREF border = colours_.barBorder;
+        FillSolid(dc, RECT{0, 0, width, 1}, border);
+        if (height > 1) FillSolid(dc, RECT{0, height - 1, width, height}, border);
+        FillSolid(dc, RECT{0, 1, 1, height - 1}, border);
+        if (width > 1) FillSolid(dc, RECT{width - 1, 1, width, height - 1}, border);
     }
     if (width <= 2 || height <= 2) return;
     const int from = 1 + std::max(bandFrom, 0);
     const int to = 1 + std::min(bandTo, width - 2);
     const int edge = 1 + filled;
-    if (std::min(edge, to) > from) FillSolid(dc, RECT{from, 1, std::min(edge, to), height - 1}, kFill);
-    if (to > std::max(edge, from)) FillSolid(dc, RECT{std::max(edge, from), 1, to, height - 1}, kBackground);
+    if (std::min(edge, to) > from) FillSolid(dc, RECT{from, 1, std::min(edge, to), height - 1}, colours_.barFill);
+    if (to > std::max(edge, from)) FillSolid(dc, RECT{std::max(edge, from), 1, to, height - 1}, colours_.barBackground);
 }
 
 }  // namespace sfx

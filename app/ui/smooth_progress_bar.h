@@ -12,11 +12,17 @@
 //   PBM_GETPOS: the position.
 //   PBM_GETRANGE (wParam TRUE: low, FALSE: high; lParam PBRANGE* or null).
 //   WM_PRINTCLIENT: paints into the given DC, as WM_PAINT would.
+//   WM_GETOBJECT: for accessibility clients, a progress bar whose value is
+//                 the percentage ("42%") and whose name is the text of the
+//                 label it is given (the status line); each change of the
+//                 percentage raises EVENT_OBJECT_VALUECHANGE.
 // Values travel in the 32-bit view that ProgressRange describes: exact while
 // the bounds fit in an int32, otherwise scaled by a power of two.
 #pragma once
 
 #include "app/logic/progress_range.h"
+#include "app/logic/window_colours.h"
+#include "app/ui/accessible_object.h"
 
 #include <windows.h>
 
@@ -26,7 +32,7 @@ namespace sfx {
 
 inline constexpr wchar_t kSmoothProgressBarClass[] = L"SfxSmoothProgressBar";
 
-class SmoothProgressBar {
+class SmoothProgressBar : private AccessibleSource {
 public:
     // Registers the window class once per process.
     static void Register(HINSTANCE instance);
@@ -38,16 +44,22 @@ public:
     const ProgressRange& range() const { return range_; }
     // A new range changes the fill even where the position stays.
     void setMaximum(std::int64_t maximum) { setRange(range_.minimum(), maximum); }
-    // These only store; redraw() shows them.
-    void setRange(std::int64_t minimum, std::int64_t maximum) { range_.setRange(minimum, maximum); }
-    void setPosition(std::int64_t position) { range_.setPosition(position); }
+    // These only store (and tell listening clients of a new percentage);
+    // redraw() shows them.
+    void setRange(std::int64_t minimum, std::int64_t maximum);
+    void setPosition(std::int64_t position);
+
+    // The window whose text names the bar for accessibility clients.
+    void setNameLabel(HWND label) { nameLabel_ = label; }
+    // Repaints the whole bar when they differ from the present ones.
+    void setColours(const WindowColours& colours);
 
     // Paints what changed at once, straight into the window without the
     // message queue; nothing when the bar already shows its state.
     void redraw();
 
 private:
-    explicit SmoothProgressBar(HWND window) : window_(window) {}
+    explicit SmoothProgressBar(HWND window);
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     // For the window messages: the change is painted with the next WM_PAINT.
@@ -56,6 +68,12 @@ private:
     // Border, fill and background; `band` limits the fill and background to
     // those inner columns.
     void paint(HDC target, int filled, int bandFrom, int bandTo) const;
+    // After every change of the range: an event when the percentage moved.
+    void announcePercent();
+
+    long accessibleRole() const override;
+    std::u16string accessibleName() const override;
+    bool accessibleValue(std::u16string& value) const override;
 
     HWND window_;
     ProgressRange range_;
@@ -63,6 +81,10 @@ private:
     int height_ = 0;
     // The fill the screen shows, or will once the pending WM_PAINT has run.
     int shownFill_ = 0;
+    int announcedPercent_ = 0;
+    WindowColours colours_;
+    HWND nameLabel_ = nullptr;
+    ControlAccessibility accessibility_;
 };
 
 }  // namespace sfx

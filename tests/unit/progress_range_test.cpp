@@ -1,5 +1,6 @@
 // The progress bar's model: clamping, empty ranges, the 32-bit view of
-// 64-bit ranges, and the filled width.
+// 64-bit ranges, the filled width and the percentage that accessibility
+// clients read.
 #include "app/logic/progress_range.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,39 @@ TEST(ProgressRange, TheViewScalesLargerRangesByAPowerOfTwo) {
     range.setMaximum(1000);  // back to exact values as soon as the range fits
     EXPECT_EQ(range.viewMaximum(), 1000);
     EXPECT_EQ(range.viewPosition(), 400);
+}
+
+TEST(ProgressRange, PercentRoundsDownAndReadsAsTheSystemControlReportsIt) {
+    constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t minimum, maximum, position;
+        int percent;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0, 100, 0, 0, u"0%"},
+        {0, 100, 42, 42, u"42%"},          // exact, no 41.999...
+        {0, 100, 100, 100, u"100%"},
+        {0, 150, 149, 99, u"99%"},         // full only at the maximum
+        {0, 150, 1, 0, u"0%"},
+        {0, 3, 1, 33, u"33%"},
+        {0, 7, 4, 57, u"57%"},
+        {10, 20, 15, 50, u"50%"},          // from the minimum
+        {0, 0, 0, 0, u"0%"},               // an archive without entries
+        {0, std::int64_t{5} << 30, std::int64_t{5} << 29, 50, u"50%"},
+        {0, kHuge, kHuge / 2 + 1, 50, u"50%"},  // no overflow beyond 2^57
+        {0, kHuge, kHuge - 1, 99, u"99%"},
+    };
+    for (const Case& c : cases) {
+        ProgressRange range;
+        range.setRange(c.minimum, c.maximum);
+        range.setPosition(c.position);
+        EXPECT_EQ(range.percent(), c.percent) << c.minimum << ".." << c.maximum << " at " << c.position;
+        EXPECT_EQ(PercentText(range.percent()), c.text);
+    }
+    EXPECT_EQ(PercentText(7), u"7%");
+    EXPECT_EQ(PercentText(-5), u"0%");
+    EXPECT_EQ(PercentText(250), u"100%");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // reads it) and its C++ interface, and what it paints.
 #include "app/ui/smooth_progress_bar.h"
 
+#include "printed_row.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -35,21 +37,8 @@ protected:
     int position() { return static_cast<int>(send(PBM_GETPOS)); }
 
     // The colours of one row through the middle of the bar, as WM_PRINTCLIENT paints it.
-    std::vector<COLORREF> paintedRow() {
-        const HDC screen = GetDC(nullptr);
-        const HDC dc = CreateCompatibleDC(screen);
-        const HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-        const HGDIOBJ previous = SelectObject(dc, bitmap);
-        send(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        std::vector<COLORREF> row;
-        for (int x = 0; x < kWidth; ++x) row.push_back(GetPixel(dc, x, kHeight / 2));
-        row.push_back(GetPixel(dc, kWidth / 2, 0));  // the top border, last
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(nullptr, screen);
-        return row;
-    }
+    // The top border, last.
+    std::vector<COLORREF> paintedRow() { return test::PrintedRow(bar_, kWidth, kHeight, kHeight / 2); }
 
     HWND parent_ = nullptr;
     HWND bar_ = nullptr;
