@@ -154,6 +154,9 @@ TEST(SetupHandOff, TheLauncherStartsTheSystemsCmdWithTheScriptAlone) {
     EXPECT_FALSE(launcher.Associate());
     EXPECT_FALSE(launcher.Wait());
     EXPECT_EQ(launcher.Priority(), TPriorityClass::pcNormal);
+    // cmd.exe starts in the working folder (which the launcher hands to the
+    // process, as its own tests show), not in the stub's current folder.
+    EXPECT_EQ(launcher.CurrentFolder(), folder);
 
     const std::string record = waitForRecord(folder);
     ASSERT_FALSE(record.empty()) << "the inner setup did not run";
