@@ -491,7 +491,7 @@ TEST_F(ExecFileTest, AHandleThatCannotBeGivenFailsTheStart) {
 
 // A current folder set on the launcher is the started process's, with
 // handles given or not; the caller's own stays as it was.
-TEST_F(ExecFileTest, TheCurrentFolderSetIsTheStartedProcesss) {
+TEST_F(ExecFileTest, TheCurrentFolderSetIsTheStartedProgramsOwn) {
     const std::u16string folder = scratch_ / u"Start Ordner";
     ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
     UniqueHandle held = holdFolder(folder, false);
