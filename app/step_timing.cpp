@@ -19,29 +19,12 @@ constexpr const char* kNames[] = {
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<int>(Step::kCount));
 
-struct Slot {
-    long long ticks = 0;
-    long long count = 0;
-    double mark = -1;
+StepTally tally;
+// Seconds from the creation of the process to each point reached.
+struct Point {
+    double seconds = -1;
 };
-Slot slots[static_cast<int>(Step::kCount)];
-
-// The run step under way and when it began.
-int currentStep = -1;
-long long currentSince = 0;
-
-bool isRunStep(Step step) {
-    switch (step) {
-        case Step::kWorkingFolder:
-        case Step::kInflation:
-        case Step::kArchiveCheck:
-        case Step::kEndPrograms:
-        case Step::kExtraction:
-        case Step::kFinalPause:
-        case Step::kHandOff: return true;
-        default: return false;
-    }
-}
+Point points[static_cast<int>(Step::kCount)];
 
 long long Ticks() {
     LARGE_INTEGER now{};
@@ -63,28 +46,15 @@ std::uint64_t FileTimeValue(const FILETIME& time) {
 
 StepTimer::StepTimer(Step step) : step_(step), start_(Ticks()) {}
 
-StepTimer::~StepTimer() {
-    Slot& slot = slots[static_cast<int>(step_)];
-    slot.ticks += Ticks() - start_;
-    ++slot.count;
-}
+StepTimer::~StepTimer() { tally.add(step_, Ticks() - start_); }
 
 void MarkStep(Step step) {
-    const long long now = Ticks();
-    if (currentStep >= 0) {
-        slots[currentStep].ticks += now - currentSince;
-        ++slots[currentStep].count;
-        currentStep = -1;
-    }
-    if (isRunStep(step)) {
-        currentStep = static_cast<int>(step);
-        currentSince = now;
-        return;
-    }
+    tally.mark(step, Ticks());
+    if (IsRunStep(step)) return;
     FILETIME created{}, exited{}, kernel{}, user{}, clock{};
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     GetSystemTimePreciseAsFileTime(&clock);
-    slots[static_cast<int>(step)].mark = static_cast<double>(FileTimeValue(clock) - FileTimeValue(created)) / 1e7;
+    points[static_cast<int>(step)].seconds = static_cast<double>(FileTimeValue(clock) - FileTimeValue(created)) / 1e7;
 }
 
 void WriteStepTimes() {
@@ -95,11 +65,11 @@ void WriteStepTimes() {
     if (out == nullptr) return;
     const double frequency = Frequency();
     for (int i = 0; i < static_cast<int>(Step::kCount); ++i) {
-        const Slot& slot = slots[i];
-        if (slot.mark >= 0)
-            std::fprintf(out, "%s %.6f 1\n", kNames[i], slot.mark);
+        const StepTally::Sum& sum = tally.sum(static_cast<Step>(i));
+        if (points[i].seconds >= 0)
+            std::fprintf(out, "%s %.6f 1\n", kNames[i], points[i].seconds);
         else
-            std::fprintf(out, "%s %.6f %lld\n", kNames[i], static_cast<double>(slot.ticks) / frequency, slot.count);
+            std::fprintf(out, "%s %.6f %lld\n", kNames[i], static_cast<double>(sum.ticks) / frequency, sum.count);
     }
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);

@@ -5,31 +5,9 @@
 // named by the environment variable SFX_STEP_TIMES when the process ends.
 #pragma once
 
-namespace sfx {
+#include "app/logic/step_tally.h"
 
-// Three kinds: points in time (marked once), the run's steps (marked where
-// each begins; a step lasts until the next mark of any kind), and the
-// calls inside the steps (timed by a StepTimer scope, summed).
-enum class Step {
-    kEntry,        // point: wWinMain reached, seconds since the process was created
-    kFormCreated,  // point: the window made and its creation handler run
-    kShown,        // point: the window shown
-    kTimer,        // point: the timer fired
-    kWorkingFolder,  // run step
-    kInflation,      // run step (the developer check included)
-    kProgressEvent,  // call
-    kArchiveCheck,   // run step
-    kEndPrograms,    // run step
-    kExtraction,     // run step
-    kEntryBar,       // call
-    kEntryStatus,    // call
-    kEntryMessages,  // call
-    kEntryPause,     // call
-    kFinalPause,     // run step
-    kHandOff,        // run step
-    kEnd,          // point: the process ends
-    kCount
-};
+namespace sfx {
 
 #ifdef SFX_STEP_TIMING
 

@@ -8,11 +8,12 @@
 
 namespace sfx {
 
-TempPathFunction SystemTempPathFunction() {
-    if (const auto preferred = OptionalFunction<TempPathFunction>(GetModuleHandleW(L"kernel32.dll"), "GetTempPath2W"))
-        return preferred;
+TempPathFunction TempPathFunctionOf(HMODULE module) {
+    if (const auto preferred = OptionalFunction<TempPathFunction>(module, "GetTempPath2W")) return preferred;
     return &GetTempPathW;
 }
+
+TempPathFunction SystemTempPathFunction() { return TempPathFunctionOf(GetModuleHandleW(L"kernel32.dll")); }
 
 std::u16string TempFolder(TempPathFunction getTempPath) {
     const auto shortForm =

@@ -15,6 +15,9 @@ using TempPathFunction = DWORD(WINAPI*)(DWORD capacity, LPWSTR buffer);
 // (C:\Windows\SystemTemp), where the second gives C:\Windows\Temp, in which
 // every user may create files; for every other caller both give the same.
 TempPathFunction SystemTempPathFunction();
+// The same choice in `module`: its GetTempPath2W, else the system's
+// GetTempPathW (never a GetTempPathW of `module`'s own).
+TempPathFunction TempPathFunctionOf(HMODULE module);
 
 // Long-name form (no "PROGRA~1" parts) with a trailing backslash. When the
 // long form cannot be had, the short form as the system gave it; empty only

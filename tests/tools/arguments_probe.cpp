@@ -1,6 +1,7 @@
 // A program for the launcher and hand-off tests: it writes down how it was
 // started (its command line, its arguments as the C run-time reads them,
-// its working folder, its show state and priority class, how many
+// its working folder, the files and folders its handles are open on with
+// the access each was granted, its show state and priority class, how many
 // processes share its console, when it was created as a FILETIME count),
 // then sleeps or exits as its environment asks. In the test payloads it is
 // the inner setup. Built twice: as a GUI program, and (with
@@ -22,7 +23,9 @@
 // written in full; "exit" follows just before the program ends.
 #include <windows.h>
 #include <shellapi.h>
+#include <winternl.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,31 @@ std::wstring deleteBelow(const std::wstring& folder, const std::vector<std::wstr
     return notDeleted;
 }
 
+// One "handle: <granted access> <path>" line for each handle onto a file
+// or folder, in the order of the handle values. The access comes from the
+// object's basic information, which every handle answers, whatever rights
+// it carries.
+std::wstring openHandles() {
+    using QueryObject = NTSTATUS(NTAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QueryObject>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+    if (query == nullptr) return L"handles: no NtQueryObject\n";
+    std::wstring lines;
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
+        const auto handle = reinterpret_cast<HANDLE>(value);
+        DWORD flags = 0;
+        if (!GetHandleInformation(handle, &flags) || GetFileType(handle) != FILE_TYPE_DISK) continue;
+        std::wstring path(32768, L'\0');
+        path.resize(GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS));
+        PUBLIC_OBJECT_BASIC_INFORMATION basic{};
+        if (path.empty() || query(handle, ObjectBasicInformation, &basic, sizeof basic, nullptr) < 0) continue;
+        wchar_t access[16] = {};
+        std::swprintf(access, 16, L"0x%08lX", basic.GrantedAccess);
+        lines += L"handle: " + std::wstring(access) + L" " + path + L"\n";
+    }
+    return lines;
+}
+
 int run() {
     std::wstring record = environment(L"SFX_PROBE_RECORD");
     if (record.empty()) {
@@ -99,6 +127,7 @@ int run() {
     std::wstring folder(32768, L'\0');
     folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
     text += L"working folder: " + folder + L"\n";
+    text += openHandles();
     if (!environment(L"SFX_PROBE_DELETE").empty()) {
         std::wstring self(32768, L'\0');
         self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));

@@ -69,8 +69,17 @@ void setEnvironment(const wchar_t* name, const std::wstring& value) {
     SetEnvironmentVariableW(name, value.empty() ? nullptr : value.c_str());
 }
 
+std::u16string fileNameOf(const std::u16string& path) { return path.substr(path.find_last_of(u"\\/") + 1); }
+
+// The images the tests start: the two probes, and the copies and stand-ins
+// some tests make under names of their own.
+const std::u16string kStartedImages[] = {fileNameOf(kProbe), fileNameOf(WindowsPathOf(SFX_CONSOLE_PROBE_EXE)),
+                                         u"Startfehler.exe", u"Kind.exe"};
+
 // One record file per test, and the probe's behaviour through its environment,
-// which the launcher passes on.
+// which the launcher passes on. Whatever a test's outcome, no process it
+// started outlives it: under Wine a left-over one keeps the test program's
+// output open, and ctest would wait for it without end.
 class ExecFileTest : public ::testing::Test {
 protected:
     void SetUp() override { setEnvironment(L"SFX_PROBE_RECORD", reinterpret_cast<const wchar_t*>(record().c_str())); }
@@ -79,6 +88,7 @@ protected:
         setEnvironment(L"SFX_PROBE_SLEEP_MS", L"");
         setEnvironment(L"SFX_PROBE_EXIT_CODE", L"");
         setEnvironment(L"SFX_PROBE_CHILD", L"");
+        for (const auto& image : kStartedImages) TerminateProcessByName(image);
     }
     std::u16string record() const { return scratch_ / u"probe.record"; }
     std::u16string quotedProbe() const { return u"\"" + kProbe + u"\""; }
@@ -374,6 +384,18 @@ bool renamesAndBack(const std::u16string& folder) {
     return true;
 }
 
+// The granted access of each of the probe's handles onto `path`.
+std::vector<std::string> accessOfHandlesOn(const Record& record, const std::u16string& path) {
+    const std::string wanted = " \\\\?\\" + utf16ToUtf8(path);
+    std::vector<std::string> access;
+    for (auto [at, end] = record.equal_range("handle"); at != end; ++at) {
+        const std::string& line = at->second;
+        const auto space = line.find(' ');
+        if (space != std::string::npos && line.substr(space) == wanted) access.push_back(line.substr(0, space));
+    }
+    return access;
+}
+
 // The handles given to ExecuteHolding live on in the started process,
 // after the caller has closed its own, until that process ends; a handle
 // the caller did not give is not passed on, inheritable or not.
@@ -393,7 +415,11 @@ TEST_F(ExecFileTest, HandlesGivenToTheStartLiveOnInTheStartedProcessAlone) {
     ASSERT_TRUE(exec.ExecuteHolding(handles));
     givenHandle.reset();
     otherHandle.reset();
-    ASSERT_EQ(waitForRecord(record()).count("exit"), 0u) << "the probe has ended too soon";
+    const Record running = waitForRecord(record());
+    ASSERT_EQ(running.count("exit"), 0u) << "the probe has ended too soon";
+    // The copy may only be waited on: no listing, reading or writing through it.
+    EXPECT_EQ(accessOfHandlesOn(running, given), std::vector<std::string>{"0x00100000"});
+    EXPECT_EQ(accessOfHandlesOn(running, other), std::vector<std::string>{});
     EXPECT_FALSE(renamesAndBack(given)) << "the started process does not hold it";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_TRUE(renamesAndBack(other)) << "a handle that was not given reached the started process";
@@ -461,6 +487,31 @@ TEST_F(ExecFileTest, AHandleThatCannotBeGivenFailsTheStart) {
     EXPECT_TRUE(gone) << "the process that failed to start is still there";
     EXPECT_TRUE(renamesAndBack(folder)) << "the failed start still holds the folder";
     EXPECT_EQ(GetFileAttributesW(ScratchFolder::wide(record())), INVALID_FILE_ATTRIBUTES) << "the probe ran";
+}
+
+// A current folder set on the launcher is the started process's, with
+// handles given or not; the caller's own stays as it was.
+TEST_F(ExecFileTest, TheCurrentFolderSetIsTheStartedProgramsOwn) {
+    const std::u16string folder = scratch_ / u"Start Ordner";
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
+    UniqueHandle held = holdFolder(folder, false);
+    wchar_t own[MAX_PATH + 1] = {};
+    GetCurrentDirectoryW(MAX_PATH + 1, own);
+    TExecFile exec;
+    exec.SetCommandLine(quotedProbe());
+    exec.SetCurrentFolder(folder + u"\\");
+    exec.SetWait(true);
+    exec.SetWaitStyle(TWaitStyle::wSuspend);
+    for (const bool holding : {false, true}) {
+        SCOPED_TRACE(holding);
+        DeleteFileW(ScratchFolder::wide(record()));
+        const HANDLE handles[] = {held.get()};
+        ASSERT_TRUE(holding ? exec.ExecuteHolding(handles) : exec.Execute());
+        EXPECT_EQ(field(readRecord(record()), "working folder"), utf16ToUtf8(folder));
+    }
+    wchar_t after[MAX_PATH + 1] = {};
+    GetCurrentDirectoryW(MAX_PATH + 1, after);
+    EXPECT_EQ(std::wstring(after), std::wstring(own));
 }
 
 TEST_F(ExecFileTest, TerminateOnAFreshComponentFails) {

@@ -23,6 +23,7 @@
 #include "system/guid_text.h"
 #include "system/path_forms.h"
 #include "system/protected_folder.h"
+#include "system/system_error_text.h"
 #include "system/system_folder.h"
 #include "system/win32_file_system.h"
 
@@ -156,6 +157,9 @@ TEST(SetupHandOff, TheLauncherStartsTheSystemsCmdWithTheScriptAlone) {
     EXPECT_FALSE(launcher.Associate());
     EXPECT_FALSE(launcher.Wait());
     EXPECT_EQ(launcher.Priority(), TPriorityClass::pcNormal);
+    // cmd.exe starts in the working folder (which the launcher hands to the
+    // process, as its own tests show), not in the stub's current folder.
+    EXPECT_EQ(launcher.CurrentFolder(), folder);
 
     const std::string record = waitForRecord(folder);
     ASSERT_FALSE(record.empty()) << "the inner setup did not run";
@@ -392,6 +396,64 @@ TEST(SetupHandOff, FilesAreReplacedAndFailuresRaiseTheSystemsText) {
 
     // A folder that is not there.
     EXPECT_THROW(WriteHandOffFiles(PrepareHandOff(folder + u"fehlt\\", {})), FileCreateError);
+}
+
+
+// The longest full path the files may have is 259 characters, for the
+// script and, with "/silent", for the marker, which is checked first. At
+// the bound the files are written; one character more is refused with the
+// system's text, naming the file that does not fit.
+TEST(SetupHandOff, FullPathsOf259CharactersAreWrittenAndOf260Refused) {
+    ScratchFolder scratch;
+    const std::u16string script = kSetupScriptName;
+    const std::u16string marker = kSilentMarkerName;
+    // A folder whose path with `name` is `length` characters long, made
+    // below the scratch folder with components of at most 200 letters.
+    const auto folderFor = [&](const std::u16string& name, std::size_t length) {
+        std::u16string folder = scratch.path();
+        const std::size_t wanted = length - name.size();
+        while (folder.size() < wanted) {
+            const std::size_t letters = std::min<std::size_t>(200, wanted - folder.size() - 1);
+            folder += std::u16string(letters, u'd') + u"\\";
+            EXPECT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr) ||
+                        GetLastError() == ERROR_ALREADY_EXISTS);
+        }
+        EXPECT_EQ(folder.size(), wanted);
+        return folder;
+    };
+    const struct {
+        const char* what;
+        std::u16string name;  // the file whose full path has `length` characters
+        std::size_t length;
+        std::vector<std::u16string> parameters;
+        const char16_t* refused;  // the file named in the error; null: written
+    } cases[] = {
+        {"script at the bound", script, 259, {}, nullptr},
+        {"script past the bound", script, 260, {}, kSetupScriptName},
+        {"script at the bound, with the marker", script, 259, {u"/silent"}, nullptr},
+        {"marker at the bound", marker, 259, {u"/silent"}, kSetupScriptName},
+        {"marker past the bound", marker, 260, {u"/silent"}, kSilentMarkerName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string folder = folderFor(c.name, c.length);
+        ASSERT_EQ((folder + c.name).size(), c.length);
+        if (c.refused == nullptr) {
+            const HandOff handOff = PrepareHandOff(folder, c.parameters);
+            WriteHandOffFiles(handOff);
+            EXPECT_EQ(readFile(folder + script), handOff.scriptBytes);
+            EXPECT_EQ(exists(folder + marker), !c.parameters.empty());
+            continue;
+        }
+        try {
+            PrepareHandOff(folder, c.parameters);
+            ADD_FAILURE() << "not refused";
+        } catch (const FileCreateError& e) {
+            EXPECT_EQ(std::string(e.what()), "Datei \"" + utf16ToUtf8(folder + c.refused) +
+                                                 "\" kann nicht erstellt werden. " +
+                                                 SystemErrorText(ERROR_FILENAME_EXCED_RANGE));
+        }
+    }
 }
 
 }  // namespace

@@ -17,11 +17,13 @@
 #include "system/unique_handle.h"
 #include "system/win32_file_system.h"
 #include "unix_link.h"
+#include "unix_path.h"
 
 namespace sfx {
 namespace {
 
 using test::ScratchFolder;
+using test::WindowsPathOf;
 
 TEST(GuidText, IsTheBracedUpperCaseRegistryFormAndNewEachTime) {
     std::set<std::u16string> seen;
@@ -74,6 +76,28 @@ TEST(TempFolder, ComesFromGetTempPath2WWhereTheSystemHasIt) {
     ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(suppliedTemp), nullptr));
     EXPECT_EQ(utf16ToUtf8(TempFolder(&suppliedTempPath2)), utf16ToUtf8(suppliedTemp));
     EXPECT_EQ(utf16ToUtf8(TempFolder(&GetTempPathW)), utf16ToUtf8(TempFolder()));
+}
+
+// The lookup itself, in modules of the test's own standing in for kernel32:
+// both export a GetTempPathW of their own, one also GetTempPath2W. Only
+// GetTempPath2W is taken from the module; without it, the system's
+// GetTempPathW.
+TEST(TempFolder, GetTempPath2WIsLookedUpByItsName) {
+    const struct {
+        const char* module;
+        bool hasTempPath2;
+    } cases[] = {{SFX_TEMP_PATH2_MODULE, true}, {SFX_TEMP_PATH_MODULE, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        const UniqueModule module(LoadLibraryW(ScratchFolder::wide(WindowsPathOf(c.module))));
+        ASSERT_TRUE(module) << GetLastError();
+        const auto own = [&](const char* name) {
+            return reinterpret_cast<TempPathFunction>(reinterpret_cast<void*>(GetProcAddress(module.get(), name)));
+        };
+        ASSERT_NE(own("GetTempPathW"), nullptr);
+        ASSERT_EQ(own("GetTempPath2W") != nullptr, c.hasTempPath2);
+        EXPECT_EQ(TempPathFunctionOf(module.get()), c.hasTempPath2 ? own("GetTempPath2W") : &GetTempPathW);
+    }
 }
 
 TEST(ForceDirectories, CreatesEveryMissingLevel) {
