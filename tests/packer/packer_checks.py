@@ -5,6 +5,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 # Outside ASCII, outside Windows' ANSI code page 1252 ("Ω", "Ł", CJK) and
 # outside the console's OEM code page 437 ("€", "Ł", CJK); one name beyond
@@ -82,10 +83,17 @@ class Result:
 def run(command, cwd=None, env=None):
     full = dict(os.environ)
     full.update(env or {})
-    p = subprocess.run(command, cwd=cwd, env=full, stdin=subprocess.DEVNULL, capture_output=True)
-    # Windows programs end their lines with CR LF on a pipe.
-    decode = lambda b: b.decode("utf-8", "replace").replace("\r\n", "\n")
-    return Result(p.returncode, decode(p.stdout), decode(p.stderr))
+    # Files, not pipes: Wine starts a program's Unix process with its
+    # parent's descriptors, so a process of the Wine session that outlives
+    # the program (a service started on demand) would hold a pipe open, and
+    # reading it to its end would wait for the whole session.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        p = subprocess.run(command, cwd=cwd, env=full, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        out.seek(0)
+        err.seek(0)
+        # Windows programs end their lines with CR LF on a pipe.
+        decode = lambda b: b.decode("utf-8", "replace").replace("\r\n", "\n")
+        return Result(p.returncode, decode(out.read()), decode(err.read()))
 
 
 def windows_path(unix_path):
