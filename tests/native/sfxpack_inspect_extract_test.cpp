@@ -102,11 +102,18 @@ TEST_F(Installer, ExtractRemovesItsIntermediateArchiveOnEveryPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const fs::path input = c.make();
-        const fs::path target = scratch.path() / "target";
-        fs::remove_all(target);
-        const CommandResult r = Sfxpack("extract " + Quote(input) + " " + Quote(target));
-        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-        for (const std::string& name : ListTree(target)) EXPECT_FALSE(name.ends_with(".zip")) << name;
+        // A target the run made goes with a failure; one that was there stays.
+        for (const bool existing : {false, true}) {
+            const fs::path target = scratch.path() / "target";
+            fs::remove_all(target);
+            if (existing) fs::create_directory(target);
+            const CommandResult r = Sfxpack("extract " + Quote(input) + " " + Quote(target));
+            EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+            EXPECT_EQ(fs::exists(target), existing || c.exitCode == 0) << existing;
+            if (fs::exists(target)) {
+                for (const std::string& name : ListTree(target)) EXPECT_FALSE(name.ends_with(".zip")) << name;
+            }
+        }
     }
 }
 
