@@ -105,6 +105,7 @@ int RunExtract(const ExtractOptions& o) {
     IntermediateArchive archive(fileSystem);
     std::u16string& zipPath = archive.path();
 
+    std::optional<RemovedOnStop> zipOnStop;
     bool failed = false;
     if (givenArchive) {
         archive.disown();
@@ -112,10 +113,9 @@ int RunExtract(const ExtractOptions& o) {
     } else {
         // A file already at the archive's path is the user's: it is never
         // removed on a stop, whether or not the run could replace it.
-        std::optional<RemovedOnStop> onStop;
         std::error_code error;
         const fs::path plannedZip = NativeFormOf(sfx::ZipPathFor(WindowsFormOf(fs::absolute(o.input)), folder));
-        if (!fs::exists(fs::symlink_status(plannedZip, error))) onStop.emplace(plannedZip, RemovedOnStop::Kind::File);
+        if (!fs::exists(fs::symlink_status(plannedZip, error))) zipOnStop.emplace(plannedZip, RemovedOnStop::Kind::File);
         // As in the stub: an inflation error is shown, and the archive
         // checks that follow report what it left behind.
         try {
