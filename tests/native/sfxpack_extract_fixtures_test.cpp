@@ -89,8 +89,11 @@ TEST(ExtractFixtures, ToolArchivesGiveThePayloadTree) {
     for (const char* file : {"infozip-folders.zip", "7z-deflate.zip", "bsdtar.zip"}) {
         SCOPED_TRACE(file);
         ScratchFolder scratch;
-        ASSERT_EQ(Sfxpack("extract " + Quote(ZipFixture(file)) + " " + Quote(scratch.path())).exitCode, 0);
-        auto got = ListTree(scratch.path());
+        const fs::path archive = scratch.path() / "archive.zip";
+        fs::copy_file(ZipFixture(file), archive);
+        const fs::path target = scratch.path() / "out";
+        ASSERT_EQ(Sfxpack("extract " + Quote(archive) + " " + Quote(target)).exitCode, 0);
+        auto got = ListTree(target);
         EXPECT_EQ(got, payload);
     }
 }
