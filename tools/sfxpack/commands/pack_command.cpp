@@ -22,6 +22,7 @@
 #include "tools/sfxpack/payload_folder.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_writer.h"
+#include "tools/sfxpack/resolved_path.h"
 #include "tools/sfxpack/same_file.h"
 #include "tools/sfxpack/temp_file.h"
 #include "tools/sfxpack/temp_stream.h"
@@ -114,10 +115,7 @@ fs::path checkOutput(const PackOptions& o) {
 // The installer and the temporary files next to it must not become part of
 // the payload they are made from.
 void refuseOutputInside(const fs::path& payload, const fs::path& outFolder) {
-    std::error_code error;
-    const fs::path root = fs::weakly_canonical(payload, error);
-    const fs::path target = fs::weakly_canonical(outFolder, error);
-    if (!error && IsWithin(root, target))
+    if (LiesWithin(payload, outFolder))
         throw sfx::Error("the output lies inside the payload folder " + Utf8Of(payload) +
                          ", and would be packed into the next installer; write it somewhere else");
 }
