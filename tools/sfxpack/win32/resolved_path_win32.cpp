@@ -13,16 +13,12 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 }  // namespace
 
 bool IsLinkEntry(const std::filesystem::directory_entry& entry) {
-    // The entry itself, not what it leads to: opened as the reparse point.
-    const sfx::UniqueHandle item(CreateFileW(entry.path().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                             nullptr));
-    if (!item) {
-        const DWORD attributes = GetFileAttributesW(entry.path().c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileInformationByHandle(item.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // The entry's own attributes, never those of what it leads to. Asked by
+    // path: a handle opened with FILE_FLAG_OPEN_REPARSE_POINT tells the same
+    // on Windows, but Wine follows a Unix link there and reports the
+    // attribute only here.
+    const DWORD attributes = GetFileAttributesW(entry.path().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 std::optional<std::filesystem::path> FinalPath(const std::filesystem::path& path) {
