@@ -204,6 +204,22 @@ TEST_F(Installer, InspectWithoutRoomForItsScratchFileNamesTheFolder) {
     EXPECT_TRUE(fs::is_empty(tmp));
 }
 
+// A disk that takes no more is this machine's fault, not a damaged package;
+// the target the run made goes again.
+TEST_F(Installer, ExtractOnAFullDiskSaysSoAndRemovesItsTarget) {
+    const fs::path target = scratch.path() / "target";
+    const CommandResult r = RunShell("trap '' XFSZ; ulimit -f 64; " +
+                                     Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " extract " +
+                                     Quote(installer) + " " + Quote(target));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("sfxpack: error: cannot write into the target folder " + target.string() +
+                         ": File too large; make room there"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(target));
+}
+
 // A target that holds anything is refused, naming what it holds, unless
 // --force says to unpack over it; the folder stays as it was.
 TEST_F(Installer, ExtractRefusesATargetThatHoldsAnythingWithoutForce) {
