@@ -64,11 +64,6 @@ const Message kMessages[] = {
      {"such as Setup.exe"}},
     {"name_with_a_newline", [](auto& s) { return payloadWith(s, "two\nlines.txt"); }, 1,
      {"refused name \"two\\nlines.txt\"", "U+000A"}},
-    {"too_many_entries", [](auto& s) {
-         fs::create_directories(s / "p" / "many");
-         for (int i = 0; i < 65590; ++i) std::ofstream(s / "p" / "many" / std::to_string(i));
-         return packFolder("p");
-     }, 1, {"the payload folder p has 65,594 entries", "at most 65,534", "split the payload"}},
     {"stub_is_a_folder", [](auto&) { return std::string("pack --quiet --stub p --dir p -o out.exe"); }, 1,
      {"the stub p is a folder; give --stub the compiled stub"}},
     {"unreadable_payload_file", [](auto& s) {

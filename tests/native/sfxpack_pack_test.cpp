@@ -603,7 +603,8 @@ TEST(PackLimits, RefusesTheEntryCountTheClassicRecordsCannotHold) {
         Sfxpack("pack --quiet --stub " + Quote(StubFixture("stub-append.exe")) + " --dir " + Quote(payload) + " -o " +
                 Quote(scratch.path() / "Setup.exe"));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("65535 entries"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the payload folder " + payload.string() + " has 65,535 entries"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("split the payload"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(scratch.path() / "Setup.exe"));
 }
 
