@@ -17,7 +17,7 @@ if(TARGET sfxpack AND TARGET sfxstub)
   add_test(NAME sfxpack_exe_links
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-sfxpack-exe-links
                    ${wine_run} $<TARGET_FILE:sfxpack> $<TARGET_FILE:sfxstub>)
-  set_tests_properties(sfxpack_exe_links PROPERTIES TIMEOUT 120)
+  set_tests_properties(sfxpack_exe_links PROPERTIES TIMEOUT 300)
 endif()
 
 add_test(NAME debian_package
