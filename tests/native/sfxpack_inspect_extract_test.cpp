@@ -186,16 +186,20 @@ TEST_F(Installer, ExtractKeepsAFileItCouldNotReplace) {
     EXPECT_EQ(ReadFileBytes(target / "Setup.zip"), "the user's own");
 }
 
+// The packer where no file may grow beyond 32 KiB, less than the test
+// installer's archive: a disk that takes no more, even for root. Its
+// writes then fail instead of the signal ending it.
+CommandResult sfxpackWithSmallFiles(const std::string& environment, const std::string& arguments) {
+    return RunShell("trap '' XFSZ; ulimit -f 64; " + environment + " " +
+                    Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " " + arguments);
+}
+
 // A scratch folder without room is this machine's fault, said with the
 // folder's name; it is no verdict on the installer.
 TEST_F(Installer, InspectWithoutRoomForItsScratchFileNamesTheFolder) {
     const fs::path tmp = scratch.path() / "tmp";
     fs::create_directory(tmp);
-    // A file size limit of 32 KiB, below the inflated archive; the write
-    // then fails instead of the signal ending the packer.
-    const CommandResult r = RunShell("trap '' XFSZ; ulimit -f 64; TMPDIR=" + Quote(tmp) + " " +
-                                     Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " inspect " +
-                                     Quote(installer));
+    const CommandResult r = sfxpackWithSmallFiles("TMPDIR=" + Quote(tmp), "inspect " + Quote(installer));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("cannot write the inflated archive in " + tmp.string() + ": File too large"),
               std::string::npos)
@@ -208,9 +212,7 @@ TEST_F(Installer, InspectWithoutRoomForItsScratchFileNamesTheFolder) {
 // the target the run made goes again.
 TEST_F(Installer, ExtractOnAFullDiskSaysSoAndRemovesItsTarget) {
     const fs::path target = scratch.path() / "target";
-    const CommandResult r = RunShell("trap '' XFSZ; ulimit -f 64; " +
-                                     Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " extract " +
-                                     Quote(installer) + " " + Quote(target));
+    const CommandResult r = sfxpackWithSmallFiles("", "extract " + Quote(installer) + " " + Quote(target));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("sfxpack: error: cannot write into the target folder " + target.string() +
                          ": File too large; make room there"),
