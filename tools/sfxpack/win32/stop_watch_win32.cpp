@@ -13,7 +13,9 @@ constexpr UINT kStoppedByConsole = 0xC000013AU;
 // Windows calls this on a thread of its own, so the cleanup runs as
 // ordinary code. After a closed console the system ends the process
 // anyway once the handler returns (or after a few seconds); it ends here
-// at once, with the console's code page given back first.
+// at once, with the console's code page given back first. Terminated
+// rather than exited: an exit would flush the C library's streams, whose
+// lock the interrupted thread may hold, and wait for it for ever.
 BOOL WINAPI onConsoleStop(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
@@ -21,7 +23,8 @@ BOOL WINAPI onConsoleStop(DWORD event) {
     case CTRL_CLOSE_EVENT:
         RemoveEverythingRegistered();
         RestoreConsoleCodePage();
-        ExitProcess(kStoppedByConsole);
+        TerminateProcess(GetCurrentProcess(), kStoppedByConsole);
+        return TRUE;
     default:
         return FALSE;
     }
