@@ -115,7 +115,8 @@ int RunExtract(const ExtractOptions& o) {
         // removed on a stop, whether or not the run could replace it.
         std::error_code error;
         const fs::path plannedZip = NativeFormOf(sfx::ZipPathFor(WindowsFormOf(fs::absolute(o.input)), folder));
-        if (!fs::exists(fs::symlink_status(plannedZip, error))) zipOnStop.emplace(plannedZip, RemovedOnStop::Kind::File);
+        if (!fs::exists(fs::symlink_status(plannedZip, error)))
+            zipOnStop.emplace(plannedZip, RemovedOnStop::Kind::File);
         // As in the stub: an inflation error is shown, and the archive
         // checks that follow report what it left behind.
         try {

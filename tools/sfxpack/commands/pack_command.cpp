@@ -49,7 +49,8 @@ void checkNames(const std::vector<std::string>& names) {
         if (auto why = CheckEntryName(name))
             throw sfx::Error("refused name \"" + ShownOnOneLine(name) + "\": " + *why + "; rename it in the payload");
     if (auto clash = FindNameClash(names))
-        throw sfx::Error("refused names \"" + ShownOnOneLine(clash->first) + "\" and \"" + ShownOnOneLine(clash->second) +
+        throw sfx::Error("refused names \"" + ShownOnOneLine(clash->first) + "\" and \"" +
+                         ShownOnOneLine(clash->second) +
                          "\": they differ only in letter case (or a file stands where a folder is), "
                          "and the installer looks names up without regard to case; rename one of them");
 }
