@@ -6,7 +6,8 @@ StreamReadError::StreamReadError() : Error("Stream-Lesefehler") {}
 
 StreamWriteError::StreamWriteError(const std::string& systemText)
     : Error(systemText.empty() ? std::string("Stream-Schreibfehler")
-                               : "Stream-Schreibfehler: " + systemText) {}
+                               : "Stream-Schreibfehler: " + systemText),
+      systemText_(systemText) {}
 
 FileCreateError::FileCreateError(const std::string& path, const std::string& systemText)
     : FileAccessError("Datei \"" + path + "\" kann nicht erstellt werden. " + systemText, path, systemText) {}

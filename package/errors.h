@@ -31,6 +31,10 @@ public:
 class StreamWriteError : public Error {
 public:
     explicit StreamWriteError(const std::string& systemText = {});
+    const std::string& systemText() const { return systemText_; }
+
+private:
+    std::string systemText_;
 };
 
 // An error about one file, with the file's path and the system's text kept

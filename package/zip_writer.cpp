@@ -159,7 +159,7 @@ void ZipWriter::storeFrom(Stream& source, std::int64_t start, Entry& e) {
     // The header is already out; a file that changed between the two passes
     // would leave an entry the stub rejects, so the whole archive fails.
     if (copied != e.size || crc != e.crc)
-        throw Error("\"" + e.name + "\" changed while it was being packed");
+        throw ZipEntryChangedError("\"" + e.name + "\" changed while it was being packed");
 }
 
 void ZipWriter::addFile(std::string_view name, DosDateTime time, Stream& source, ZipMethod method) {

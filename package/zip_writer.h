@@ -34,6 +34,12 @@ public:
     using Error::Error;
 };
 
+// A file read differently in its two passes: it changed while packed.
+class ZipEntryChangedError : public Error {
+public:
+    using Error::Error;
+};
+
 class ZipWriter {
 public:
     // Yields an empty read/write stream for deflated entry data, given the

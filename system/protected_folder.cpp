@@ -4,6 +4,7 @@
 #include <sddl.h>
 
 #include "package/text.h"
+#include "system/final_path.h"
 #include "system/folder_inside.h"
 #include "system/force_directories.h"
 #include "system/logic/local_folder.h"
@@ -38,16 +39,6 @@ bool protect(HANDLE folder, const ProtectedFolderSecurity& security) {
         return false;
     return SetKernelObjectSecurity(folder, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                                    security.descriptor()) != FALSE;
-}
-
-// As the system resolves the handle, in the DOS form ("C:\\x"); empty
-// where it has none (a volume without a drive letter).
-std::u16string finalPath(HANDLE handle) {
-    std::wstring buffer(32768, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= buffer.size()) return {};
-    return DosPathForm(FromWide(buffer.data(), length));
 }
 
 unsigned driveType(std::u16string_view root) { return GetDriveTypeW(WidePath(std::u16string(root))); }
@@ -102,7 +93,7 @@ bool FolderIsLocal(const std::u16string& folder) {
         const UniqueHandle handle(CreateFileW(WidePath(level), FILE_READ_ATTRIBUTES,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        if (handle) return IsOnLocalFixedDrive(finalPath(handle.get()), driveType);
+        if (handle) return IsOnLocalFixedDrive(FinalPathOf(handle.get()), driveType);
         const auto separator = level.find_last_of(u'\\');
         if (separator == std::u16string::npos) break;
         level.resize(separator);
@@ -133,7 +124,7 @@ std::optional<std::u16string> HeldWorkingFolder::create(const std::u16string& pa
     CreateDirectoryW(WidePath(parent), &attributes);
     UniqueHandle heldParent = openFolderItself(parent, access);
     if (!heldParent || (administrator && !protect(heldParent.get(), security))) return std::nullopt;
-    const std::u16string parentPath = finalPath(heldParent.get());
+    const std::u16string parentPath = FinalPathOf(heldParent.get());
     if (!IsOnLocalFixedDrive(parentPath, driveType)) return std::nullopt;
 
     // The run's own level is made new and held in the same step: one that
@@ -142,7 +133,7 @@ std::optional<std::u16string> HeldWorkingFolder::create(const std::u16string& pa
     UniqueHandle heldFolder = CreateFolderInside(heldParent.get(), name, descriptor,
                                                  FILE_LIST_DIRECTORY | FILE_TRAVERSE | READ_CONTROL);
     if (!heldFolder || (administrator && !ownedAsMade(heldParent.get(), heldFolder.get()))) return std::nullopt;
-    const std::u16string folderPath = finalPath(heldFolder.get());
+    const std::u16string folderPath = FinalPathOf(heldFolder.get());
     if (folderPath != parentPath + u"\\" + name) return std::nullopt;
 
     parent_ = std::move(heldParent);

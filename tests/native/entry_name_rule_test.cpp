@@ -103,6 +103,10 @@ TEST(EntryNameRule, RefusesWhatTheInstallerRefusesAndNothingItNeeds) {
     EXPECT_FALSE(CheckEntryName(longest).has_value());
     EXPECT_TRUE(CheckEntryName(std::string(256, 'n')).has_value());
     EXPECT_TRUE(CheckEntryName(std::string(200, 'n') + "/" + std::string(56, 'm')).has_value());
+    // Of two device names the message names the first, where Windows stops.
+    EXPECT_NE(CheckEntryName("con/nul.txt").value_or("").find("its component \"con\" is the Windows device name CON"),
+              std::string::npos)
+        << CheckEntryName("con/nul.txt").value_or("");
 }
 
 TEST(EntryNameRule, WhateverThePackerAcceptsTheStubsReaderExtracts) {

@@ -67,12 +67,11 @@ TEST(ExtractFixtures, EachArchiveGivesTheReadersOutcome) {
         ScratchFolder scratch;
         const fs::path target = scratch.path() / "out";
         fs::create_directory(target);
-        // The command tells an archive from an installer by its extension.
-        fs::path archive = ZipFixture(c.file);
-        if (archive.extension() != ".zip") {
-            fs::copy_file(archive, scratch.path() / "archive.zip");
-            archive = scratch.path() / "archive.zip";
-        }
+        // A copy, so that a fault of extract's cannot touch the cached
+        // fixtures every later test reads; named .zip, since the command
+        // tells an archive from an installer by its extension.
+        const fs::path archive = scratch.path() / "archive.zip";
+        fs::copy_file(ZipFixture(c.file), archive);
         const CommandResult r = Sfxpack("extract " + Quote(archive) + " " + Quote(target));
         if (c.error == nullptr) {
             EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -90,8 +89,11 @@ TEST(ExtractFixtures, ToolArchivesGiveThePayloadTree) {
     for (const char* file : {"infozip-folders.zip", "7z-deflate.zip", "bsdtar.zip"}) {
         SCOPED_TRACE(file);
         ScratchFolder scratch;
-        ASSERT_EQ(Sfxpack("extract " + Quote(ZipFixture(file)) + " " + Quote(scratch.path())).exitCode, 0);
-        auto got = ListTree(scratch.path());
+        const fs::path archive = scratch.path() / "archive.zip";
+        fs::copy_file(ZipFixture(file), archive);
+        const fs::path target = scratch.path() / "out";
+        ASSERT_EQ(Sfxpack("extract " + Quote(archive) + " " + Quote(target)).exitCode, 0);
+        auto got = ListTree(target);
         EXPECT_EQ(got, payload);
     }
 }

@@ -102,11 +102,18 @@ TEST_F(Installer, ExtractRemovesItsIntermediateArchiveOnEveryPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const fs::path input = c.make();
-        const fs::path target = scratch.path() / "target";
-        fs::remove_all(target);
-        const CommandResult r = Sfxpack("extract " + Quote(input) + " " + Quote(target));
-        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-        for (const std::string& name : ListTree(target)) EXPECT_FALSE(name.ends_with(".zip")) << name;
+        // A target the run made goes with a failure; one that was there stays.
+        for (const bool existing : {false, true}) {
+            const fs::path target = scratch.path() / "target";
+            fs::remove_all(target);
+            if (existing) fs::create_directory(target);
+            const CommandResult r = Sfxpack("extract " + Quote(input) + " " + Quote(target));
+            EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+            EXPECT_EQ(fs::exists(target), existing || c.exitCode == 0) << existing;
+            if (fs::exists(target)) {
+                for (const std::string& name : ListTree(target)) EXPECT_FALSE(name.ends_with(".zip")) << name;
+            }
+        }
     }
 }
 
@@ -130,7 +137,7 @@ TEST_F(Installer, InspectJsonIsAlwaysOneObjectAndQuietGivesOnlyTheVerdict) {
     };
     const fs::path reader = scratch.path() / "read-json.py";
     WriteFileBytes(reader, "import json, sys\nr = json.load(open(sys.argv[1]))\nassert isinstance(r, dict)\n"
-                           "print(r['result'])\nprint(r['reason'] or '')\n");
+                           "print(r['result'])\nprint(r['reason'] or '')\nprint(json.dumps(r['bytes']))\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
         const CommandResult json = Sfxpack("inspect --json " + Quote(c.file));
@@ -140,11 +147,15 @@ TEST_F(Installer, InspectJsonIsAlwaysOneObjectAndQuietGivesOnlyTheVerdict) {
             RunShell("/usr/bin/python3 " + Quote(reader) + " " + Quote(scratch.path() / "out.json"));
         ASSERT_EQ(read.exitCode, 0) << read.err << json.out;
         const std::vector<std::string> fields = Lines(read.out);
-        ASSERT_EQ(fields.size(), 2u) << read.out;
+        ASSERT_EQ(fields.size(), 3u) << read.out;
         EXPECT_EQ(fields[0], c.result);
         EXPECT_NE(fields[1].find(c.reason), std::string::npos) << fields[1];
         if (c.result == "error") {
             EXPECT_NE(json.err.find("sfxpack: error: "), std::string::npos) << json.err;
+            // Unknown, which a pipeline must not take for an empty file.
+            EXPECT_EQ(fields[2], "null");
+        } else {
+            EXPECT_EQ(fields[2], std::to_string(fs::file_size(c.file)));
         }
 
         const CommandResult quiet = Sfxpack("inspect --quiet " + Quote(c.file));
@@ -156,6 +167,84 @@ TEST_F(Installer, InspectJsonIsAlwaysOneObjectAndQuietGivesOnlyTheVerdict) {
             EXPECT_TRUE(quiet.out.starts_with(c.result == "ok" ? "result: ok" : "result: the installer would fail: "))
                 << quiet.out;
         }
+    }
+}
+
+// A file of the user's where the intermediate archive goes, one this run
+// may not replace: it is the user's still, so it stays as it was.
+TEST_F(Installer, ExtractKeepsAFileItCouldNotReplace) {
+    if (!Unprivileged().available) GTEST_SKIP() << Unprivileged().reason;
+    const fs::path target = scratch.path() / "target";
+    fs::create_directory(target);
+    WriteFileBytes(target / "Setup.zip", "the user's own");
+    HandOver(scratch.path());
+    fs::permissions(target / "Setup.zip", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const CommandResult r = SfxpackUnprivileged("extract --force " + Quote(installer) + " " + Quote(target));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Setup.zip: Permission denied"), std::string::npos) << r.err;
+    ASSERT_TRUE(fs::exists(target / "Setup.zip"));
+    EXPECT_EQ(ReadFileBytes(target / "Setup.zip"), "the user's own");
+}
+
+// The packer where no file may grow beyond 32 KiB, less than the test
+// installer's archive: a disk that takes no more, even for root. Its
+// writes then fail instead of the signal ending it.
+CommandResult sfxpackWithSmallFiles(const std::string& environment, const std::string& arguments) {
+    return RunShell("trap '' XFSZ; ulimit -f 64; " + environment + " " +
+                    Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " " + arguments);
+}
+
+// A scratch folder without room is this machine's fault, said with the
+// folder's name; it is no verdict on the installer.
+TEST_F(Installer, InspectWithoutRoomForItsScratchFileNamesTheFolder) {
+    const fs::path tmp = scratch.path() / "tmp";
+    fs::create_directory(tmp);
+    const CommandResult r = sfxpackWithSmallFiles("TMPDIR=" + Quote(tmp), "inspect " + Quote(installer));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot write the inflated archive in " + tmp.string() + ": File too large"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("would fail"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+// A disk that takes no more is this machine's fault, not a damaged package;
+// the target the run made goes again.
+TEST_F(Installer, ExtractOnAFullDiskSaysSoAndRemovesItsTarget) {
+    const fs::path target = scratch.path() / "target";
+    const CommandResult r = sfxpackWithSmallFiles("", "extract " + Quote(installer) + " " + Quote(target));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("sfxpack: error: cannot write into the target folder " + target.string() +
+                         ": File too large; make room there"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// A target that holds anything is refused, naming what it holds, unless
+// --force says to unpack over it; the folder stays as it was.
+TEST_F(Installer, ExtractRefusesATargetThatHoldsAnythingWithoutForce) {
+    const fs::path target = scratch.path() / "target";
+    for (const char* held : {"docs/a.txt", "docs/", ".hidden"}) {
+        SCOPED_TRACE(held);
+        fs::remove_all(target);
+        MakeTree(target, {{held, "the user's own"}});
+        fs::remove(target / "Marvix.exe");
+        const std::string first = std::string(held).substr(0, std::string(held).find('/'));
+        const CommandResult refused = Sfxpack("extract " + Quote(installer) + " " + Quote(target));
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.err.find("the target " + target.string() + " is not empty (it holds " +
+                                   (target / first).string() + ")"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+        const std::set<std::string> before = ListTree(target);
+        EXPECT_EQ(before.count("docs/a.txt") + before.count(".hidden") + before.count("docs/"), before.size());
+
+        const CommandResult forced = Sfxpack("extract --force " + Quote(installer) + " " + Quote(target));
+        EXPECT_EQ(forced.exitCode, 0) << forced.err;
+        EXPECT_EQ(ReadFileBytes(target / "docs" / "a.txt"), std::string(70000, 'a'));
     }
 }
 

@@ -53,7 +53,17 @@ const Message kMessages[] = {
     {"stub_is_a_text", [](auto& s) {
          WriteFileBytes(s / "notes.exe", "text\n");
          return std::string("pack --quiet --stub notes.exe --dir p -o out.exe");
-     }, 1, {"notes.exe: the stub is not a PE32 executable"}},
+     }, 1, {"notes.exe: the stub is not a PE32 executable", "give --stub the compiled stub"}},
+    {"output_empty", [](auto&) { return packFolder("p", "''"); }, 1,
+     {"the output is empty", "give -o the installer's file name"}},
+    {"payload_empty", [](auto&) { return packFolder("''"); }, 1, {"--dir names no folder", "give --dir the folder"}},
+    // The name suggested must itself be accepted: beside the payload.
+    {"output_is_the_payload", [](auto&) { return packFolder("p", "p"); }, 1,
+     {"the output p is a folder", "such as Setup.exe"}},
+    {"output_is_the_payload_spelt_with_a_slash", [](auto&) { return packFolder("p/", "p/"); }, 1,
+     {"such as Setup.exe"}},
+    {"name_with_a_newline", [](auto& s) { return payloadWith(s, "two\nlines.txt"); }, 1,
+     {"refused name \"two\\nlines.txt\"", "U+000A"}},
     {"stub_is_a_folder", [](auto&) { return std::string("pack --quiet --stub p --dir p -o out.exe"); }, 1,
      {"the stub p is a folder; give --stub the compiled stub"}},
     {"unreadable_payload_file", [](auto& s) {
@@ -90,6 +100,12 @@ const Message kMessages[] = {
      }, 1, {"the link p/passwd leads to /etc/passwd, outside the payload folder"}},
     {"inspect_missing", [](auto&) { return std::string("inspect gone.exe"); }, 1,
      {"cannot open gone.exe: No such file or directory"}},
+    {"inspect_a_folder", [](auto&) { return std::string("inspect p"); }, 1,
+     {"p is a folder, not an installer", "the installer (.exe) that \"sfxpack pack\" wrote"}},
+    {"inspect_a_text", [](auto& s) {
+         WriteFileBytes(s / "notes.exe", "text\n");
+         return std::string("inspect notes.exe");
+     }, 1, {"notes.exe is no installer: the file is not a PE32 executable", "\"sfxpack pack\" wrote"}},
     {"inspect_cut_installer", [](auto& s) {
          WriteFileBytes(s / "Cut.exe", ReadFileBytes(s / "Setup.exe").substr(0, 20000));
          return std::string("inspect Cut.exe");

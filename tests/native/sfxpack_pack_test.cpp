@@ -555,18 +555,26 @@ TEST_F(Packing, RefusesToWriteOverItsStubHoweverTheOutputIsSpelt) {
     }
 }
 
-// A link leading to a file inside the folder packs that file's bytes.
+// A link leading to a file inside the folder packs that file's bytes, also
+// when the folder itself is reached through a link (as a CI workspace
+// often is): inside is judged against where the folder really is.
 TEST_F(Packing, ALinkInsideThePayloadPacksTheFileItLeadsTo) {
     MakeTree(payload, {{"real/data.txt", "data"}, {"sub/", ""}});
     fs::create_symlink("real/data.txt", payload / "alias.txt");
     fs::create_symlink("../real/data.txt", payload / "sub" / "deep.txt");
-    const CommandResult r = pack("--dir " + Quote(payload));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const fs::path unpacked = scratch.path() / "unpacked";
-    ASSERT_EQ(Sfxpack("extract " + Quote(installer) + " " + Quote(unpacked)).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(unpacked / "alias.txt"), "data");
-    EXPECT_EQ(ReadFileBytes(unpacked / "sub" / "deep.txt"), "data");
-    EXPECT_FALSE(fs::is_symlink(unpacked / "alias.txt"));
+    const fs::path workspace = scratch.path() / "workspace";
+    fs::create_directory_symlink(payload, workspace);
+    for (const fs::path& given : {payload, workspace}) {
+        SCOPED_TRACE(given);
+        const CommandResult r = pack("--dir " + Quote(given));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const fs::path unpacked = scratch.path() / "unpacked";
+        fs::remove_all(unpacked);
+        ASSERT_EQ(Sfxpack("extract " + Quote(installer) + " " + Quote(unpacked)).exitCode, 0);
+        EXPECT_EQ(ReadFileBytes(unpacked / "alias.txt"), "data");
+        EXPECT_EQ(ReadFileBytes(unpacked / "sub" / "deep.txt"), "data");
+        EXPECT_FALSE(fs::is_symlink(unpacked / "alias.txt"));
+    }
 }
 
 TEST_F(Packing, DrawsAProgressBarOnlyOnATerminal) {
@@ -595,7 +603,8 @@ TEST(PackLimits, RefusesTheEntryCountTheClassicRecordsCannotHold) {
         Sfxpack("pack --quiet --stub " + Quote(StubFixture("stub-append.exe")) + " --dir " + Quote(payload) + " -o " +
                 Quote(scratch.path() / "Setup.exe"));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("65535 entries"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the payload folder " + payload.string() + " has 65,535 entries"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("split the payload"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(scratch.path() / "Setup.exe"));
 }
 

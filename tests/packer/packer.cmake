@@ -14,6 +14,10 @@ if(TARGET sfxpack AND TARGET sfxstub)
                    ${wine_run} $<TARGET_FILE:sfxpack> $<TARGET_FILE:sfxstub> ${SFX_NATIVE_SFXPACK}
                    $<TARGET_FILE:console_code_page_probe>)
   set_tests_properties(sfxpack_exe PROPERTIES TIMEOUT 300)
+  add_test(NAME sfxpack_exe_links
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-sfxpack-exe-links
+                   ${wine_run} $<TARGET_FILE:sfxpack> $<TARGET_FILE:sfxstub>)
+  set_tests_properties(sfxpack_exe_links PROPERTIES TIMEOUT 300)
 endif()
 
 add_test(NAME debian_package

@@ -124,7 +124,7 @@ TEST_F(ZipWriterTest, FileThatChangesBetweenThePassesFailsTheArchive) {
     try {
         writer.addFile("moving.txt", time, source, ZipMethod::Stored);
         FAIL() << "no error";
-    } catch (const Error& e) {
+    } catch (const ZipEntryChangedError& e) {  // the type the packer tells the user by
         EXPECT_STREQ(e.what(), "\"moving.txt\" changed while it was being packed");
     }
 }

@@ -3,9 +3,40 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace sfxpack {
+
+// `text` with "; <wayOut>" after it, unless it already ends in a way out of
+// its own (the part after "; ").
+inline std::string WithWayOut(std::string text, std::string_view wayOut) {
+    if (text.find("; ") == std::string::npos) text += "; " + std::string(wayOut);
+    return text;
+}
+
+// A name as a log line shows it: control characters (a newline, say) as
+// escapes, so that the message stays one line and shows what is there.
+inline std::string ShownOnOneLine(std::string_view name) {
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            shown += code;
+        }
+    }
+    return shown;
+}
 
 inline void PrintErrorLine(std::string_view text) {
     std::fprintf(stderr, "sfxpack: error: %.*s\n", static_cast<int>(text.size()), text.data());

@@ -23,6 +23,7 @@
 #include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/help_text.h"
 #include "tools/sfxpack/installed_stub.h"
+#include "tools/sfxpack/removed_on_stop.h"
 #include "tools/sfxpack/utf8_console.h"
 
 namespace {
@@ -195,6 +196,7 @@ int run(const std::vector<std::string>& argv) {
     if (command == "extract") {
         sfxpack::ExtractOptions o;
         o.pause = args.flag("--pause");
+        o.force = args.flag("--force");
         const auto operands = args.operands(2);
         o.input = sfxpack::PathFromUtf8(operands[0]);
         o.folder = sfxpack::PathFromUtf8(operands[1]);
@@ -203,10 +205,7 @@ int run(const std::vector<std::string>& argv) {
     throw UsageError{"unknown command " + std::string(command)};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const sfxpack::Utf8Console console;
+int runReporting(int argc, char** argv) {
     try {
         return run(sfxpack::Utf8Arguments(argc, argv));
     } catch (const UsageError& e) {
@@ -216,4 +215,14 @@ int main(int argc, char** argv) {
         sfxpack::PrintErrorLine(e.what());
         return kExitFailed;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sfxpack::WatchForStop();
+    const sfxpack::Utf8Console console;
+    const int code = runReporting(argc, argv);
+    sfxpack::WaitIfStopping();
+    return code;
 }

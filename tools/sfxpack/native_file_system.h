@@ -21,4 +21,12 @@ inline std::u16string WindowsFormOf(const std::filesystem::path& path) {
     return text;
 }
 
+// A path of the package code's as this system's path.
+inline std::filesystem::path NativeFormOf(std::u16string text) {
+    if constexpr (std::filesystem::path::preferred_separator == '/')
+        for (char16_t& c : text)
+            if (c == u'\\') c = u'/';
+    return std::filesystem::path(text);
+}
+
 }  // namespace sfxpack

@@ -7,6 +7,7 @@
 
 #include "package/errors.h"
 #include "tools/sfxpack/file_error.h"
+#include "tools/sfxpack/resolved_path.h"
 
 namespace sfxpack {
 namespace fs = std::filesystem;
@@ -49,28 +50,25 @@ FileError unreadable(const char* what, const fs::path& path, const std::error_co
 // A link is followed only to a file inside the payload: the package must
 // hold what the folder holds, not whatever a link reaches on this machine.
 void checkLink(const fs::directory_entry& item, const fs::path& resolvedRoot) {
-    std::error_code error;
-    const fs::path target = fs::canonical(item.path(), error);
-    if (error) {
+    const auto target = FinalPath(item.path());
+    if (!target) {
+        std::error_code error;
         const fs::path written = fs::read_symlink(item.path(), error);
-        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to " + Utf8Of(written) +
-                         ", which does not exist; remove the link or make it lead to a file in the payload folder");
+        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to " +
+                         (error ? std::string("nothing that exists") : Utf8Of(written) + ", which does not exist") +
+                         "; remove the link or make it lead to a file in the payload folder");
     }
-    if (!IsWithin(resolvedRoot, target))
-        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to " + Utf8Of(target) +
+    if (!LiesWithin(resolvedRoot, *target))
+        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to " + Utf8Of(*target) +
                          ", outside the payload folder; copy that file into the folder instead of linking to it");
-    if (fs::is_directory(target, error))
-        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to the folder " + Utf8Of(target) +
+    std::error_code error;
+    if (fs::is_directory(*target, error))
+        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to the folder " + Utf8Of(*target) +
                          "; a package holds no links to folders (one could pack a folder twice, or loop), so remove "
                          "the link or put the folder itself in its place");
 }
 
 }  // namespace
-
-bool IsWithin(const fs::path& folder, const fs::path& path) {
-    const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return folderEnd == folder.end();
-}
 
 std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::optional<std::int64_t> fixedTime) {
     std::error_code error;
@@ -100,8 +98,7 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
             // matter of text: fs::relative would resolve both paths on disk,
             // which costs a dozen system calls per file before packing starts.
             entry.name = utf8Of(item.path().lexically_relative(root));
-            if (item.is_symlink(error)) checkLink(item, resolvedRoot);
-            if (error) throw unreadable("", item.path(), error);
+            if (IsLinkEntry(item)) checkLink(item, resolvedRoot);
             const fs::file_status status = item.status(error);
             if (error) throw unreadable("", item.path(), error);
             if (fs::is_directory(status)) {

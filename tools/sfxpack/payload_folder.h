@@ -30,9 +30,6 @@ struct PayloadEntry {
 std::vector<PayloadEntry> CollectPayloadFolder(const std::filesystem::path& root,
                                                std::optional<std::int64_t> fixedTime);
 
-// True when `path` is `folder` or lies below it; both already resolved.
-bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& path);
-
 // The DOS time of a moment (seconds since 1970, UTC), as local or UTC wall time.
 sfx::DosDateTime DosTimeOf(std::int64_t unixSeconds, bool asUtc);
 

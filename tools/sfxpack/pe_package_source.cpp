@@ -2,16 +2,30 @@
 
 #include "package/sfx_header.h"
 #include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/pe/range_stream.h"
 
 namespace sfxpack {
 
-PePackageSource::PePackageSource(const std::filesystem::path& exe) : file_(FileStream::openRead(exe)) {
+namespace {
+
+constexpr char kGiveAnInstaller[] = "give it the installer (.exe) that \"sfxpack pack\" wrote";
+
+std::unique_ptr<FileStream> openInstaller(const std::filesystem::path& exe) {
+    std::error_code error;
+    if (std::filesystem::is_directory(exe, error))
+        throw sfx::Error(Utf8Of(exe) + " is a folder, not an installer; " + kGiveAnInstaller);
+    return FileStream::openRead(exe);
+}
+
+}  // namespace
+
+PePackageSource::PePackageSource(const std::filesystem::path& exe) : file_(openInstaller(exe)) {
     try {
         const PeImage image = PeImage::read(*file_, PeImage::Purpose::ReadOnly);
         tree_ = ResourceTree::read(image, *file_);
     } catch (const PeError& e) {
-        throw PeError(Utf8Of(exe) + " is no installer: " + e.what());
+        throw PeError(WithWayOut(Utf8Of(exe) + " is no installer: " + e.what(), kGiveAnInstaller));
     }
 }
 

@@ -1,7 +1,7 @@
 // A temporary file next to its final destination. It is removed when the
 // owner goes away, on every path, unless commit() has renamed it into
 // place; so a failed run never leaves a half-written installer behind.
-// Interrupts (Ctrl-C, SIGTERM) remove the open temporary files as well.
+// A run stopped from outside removes it as well.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/removed_on_stop.h"
 
 namespace sfxpack {
 
@@ -31,7 +32,7 @@ public:
 private:
     std::filesystem::path path_;
     std::string shownAs_;
-    std::string tracked_;  // stays put while the interrupt handler may read it
+    std::unique_ptr<RemovedOnStop> onStop_;
     std::unique_ptr<FileStream> stream_;
     bool committed_ = false;
 };

@@ -19,4 +19,8 @@ private:
     unsigned previous_ = 0;  // 0: left alone
 };
 
+// Gives the console back the code page it had, for a run that is stopped
+// and never reaches the destructor.
+void RestoreConsoleCodePage();
+
 }  // namespace sfxpack

@@ -11,6 +11,7 @@
 #include "package/text.h"
 #include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/commands/console_host.h"
+#include "tools/sfxpack/commands/extract_target.h"
 #include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/file_stream.h"
@@ -27,18 +28,6 @@ bool isZipName(const fs::path& p) {
     return sfx::equalsIgnoreAsciiCase(sfx::utf8ToUtf16(Utf8Of(p.extension())), u".zip");
 }
 
-// The target is made here, before the installer's code runs: that code
-// would report a target it cannot use as a missing archive.
-void prepareTarget(const fs::path& folder) {
-    std::error_code error;
-    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
-        throw sfx::Error("the target " + Utf8Of(folder) +
-                         " is a file, not a folder; give extract a folder (it creates one that does not exist)");
-    fs::create_directories(folder, error);
-    if (error)
-        throw FileError(FileError("create the target folder", Utf8Of(folder), error.message()), kWritableTarget);
-}
-
 // Where the installer's code stops at the package itself.
 std::string doesNotUnpack(const std::string& input, bool givenArchive) {
     return input + " does not unpack" +
@@ -47,9 +36,14 @@ std::string doesNotUnpack(const std::string& input, bool givenArchive) {
 }
 
 // What the installer's own code raised, said for the log, with the way out.
-std::string explained(const sfx::Error& e, const std::string& input, bool givenArchive) {
+std::string explained(const sfx::Error& e, const std::string& input, const std::string& target, bool givenArchive) {
     if (const auto* file = dynamic_cast<const sfx::FileCreateError*>(&e))
         return FileError(FileError("create", file->path(), file->systemText()), kWritableTarget).what();
+    // A full disk or a failing one is this machine's fault, not the package's.
+    if (const auto* write = dynamic_cast<const sfx::StreamWriteError*>(&e))
+        return FileError(FileError("write into the target folder", target, write->systemText()),
+                         "make room there, or give extract a folder on another disk")
+            .what();
     return doesNotUnpack(input, givenArchive);
 }
 
@@ -103,7 +97,7 @@ int RunExtract(const ExtractOptions& o) {
             return 1;
         }
     }
-    prepareTarget(o.folder);
+    ExtractTarget target(o.folder, o.force);
     const std::u16string folder = sfx::withTrailingBackslash(WindowsFormOf(fs::absolute(o.folder)));
     ConsoleHost host(folder, o.pause, givenArchive);
     const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
@@ -111,18 +105,25 @@ int RunExtract(const ExtractOptions& o) {
     IntermediateArchive archive(fileSystem);
     std::u16string& zipPath = archive.path();
 
+    std::optional<RemovedOnStop> zipOnStop;
     bool failed = false;
     if (givenArchive) {
         archive.disown();
         zipPath = WindowsFormOf(fs::absolute(o.input));
     } else {
+        // A file already at the archive's path is the user's: it is never
+        // removed on a stop, whether or not the run could replace it.
+        std::error_code error;
+        const fs::path plannedZip = NativeFormOf(sfx::ZipPathFor(WindowsFormOf(fs::absolute(o.input)), folder));
+        if (!fs::exists(fs::symlink_status(plannedZip, error)))
+            zipOnStop.emplace(plannedZip, RemovedOnStop::Kind::File);
         // As in the stub: an inflation error is shown, and the archive
         // checks that follow report what it left behind.
         try {
             sfx::InflatePackage(*source, WindowsFormOf(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
         } catch (const sfx::Error& e) {
             if (dynamic_cast<const sfx::FileCreateError*>(&e)) archive.disown();
-            PrintErrorLine(explained(e, input, givenArchive));
+            PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
             host.showMessage(sfx::utf8ToUtf16(e.what()));
             failed = true;
         }
@@ -136,8 +137,9 @@ int RunExtract(const ExtractOptions& o) {
             return 1;
         }
         sfx::UnpackArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
+        if (!failed) target.keep();
     } catch (const sfx::Error& e) {
-        PrintErrorLine(explained(e, input, givenArchive));
+        PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
         host.showMessage(sfx::utf8ToUtf16(e.what()));
         return 1;
     }

@@ -11,6 +11,7 @@ struct ExtractOptions {
     std::filesystem::path input;  // an installer, or a .zip archive
     std::filesystem::path folder;
     bool pause = false;  // keep the stub's 10 ms wait per entry
+    bool force = false;  // unpack into a folder that holds something
 };
 
 int RunExtract(const ExtractOptions& options);

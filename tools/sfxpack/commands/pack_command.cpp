@@ -14,6 +14,7 @@
 #include "package/zip_writer.h"
 #include "tools/sfxpack/commands/progress_bar.h"
 #include "tools/sfxpack/entry_names.h"
+#include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/file_stream.h"
 #include "tools/sfxpack/installed_stub.h"
@@ -22,6 +23,7 @@
 #include "tools/sfxpack/payload_folder.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_writer.h"
+#include "tools/sfxpack/resolved_path.h"
 #include "tools/sfxpack/same_file.h"
 #include "tools/sfxpack/temp_file.h"
 #include "tools/sfxpack/temp_stream.h"
@@ -45,9 +47,10 @@ void warnWithoutInnerSetup(const std::vector<std::string>& names) {
 void checkNames(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         if (auto why = CheckEntryName(name))
-            throw sfx::Error("refused name \"" + name + "\": " + *why + "; rename it in the payload");
+            throw sfx::Error("refused name \"" + ShownOnOneLine(name) + "\": " + *why + "; rename it in the payload");
     if (auto clash = FindNameClash(names))
-        throw sfx::Error("refused names \"" + clash->first + "\" and \"" + clash->second +
+        throw sfx::Error("refused names \"" + ShownOnOneLine(clash->first) + "\" and \"" +
+                         ShownOnOneLine(clash->second) +
                          "\": they differ only in letter case (or a file stands where a folder is), "
                          "and the installer looks names up without regard to case; rename one of them");
 }
@@ -71,7 +74,7 @@ auto readStub(const fs::path& path, Read read) {
     try {
         return read();
     } catch (const sfx::Error& e) {
-        throw sfx::Error(Utf8Of(path) + ": " + e.what());
+        throw sfx::Error(WithWayOut(Utf8Of(path) + ": " + e.what(), "give --stub the compiled stub (sfxstub.exe)"));
     }
 }
 
@@ -98,10 +101,21 @@ void refuseCarriedPackage(const fs::path& path, const PeImage& image, const Reso
 // Returns the output's folder.
 fs::path checkOutput(const PackOptions& o) {
     const std::string output = Utf8Of(o.output);
+    if (o.output.empty()) throw sfx::Error("the output is empty; give -o the installer's file name, such as Setup.exe");
     std::error_code error;
-    if (fs::is_directory(o.output, error))
+    if (fs::is_directory(o.output, error)) {
+        // A name in the payload would be refused in turn: beside it, then.
+        fs::path suggested = o.output / "Setup.exe";
+        if (o.folder && LiesWithin(*o.folder, o.output)) {
+            fs::path payload = o.folder->lexically_normal();
+            if (!payload.has_filename()) payload = payload.parent_path();
+            if (payload.filename() == "." || payload.filename() == "..")
+                payload = fs::absolute(payload).lexically_normal().parent_path();
+            suggested = payload.parent_path() / "Setup.exe";
+        }
         throw sfx::Error("the output " + output + " is a folder; give -o the installer's file name, such as " +
-                         Utf8Of(o.output / "Setup.exe"));
+                         Utf8Of(suggested));
+    }
     const fs::path outFolder = fs::absolute(o.output).parent_path();
     if (!fs::is_directory(outFolder, error))
         throw sfx::Error("the output's folder " + Utf8Of(outFolder) + " does not exist; create it first");
@@ -114,10 +128,7 @@ fs::path checkOutput(const PackOptions& o) {
 // The installer and the temporary files next to it must not become part of
 // the payload they are made from.
 void refuseOutputInside(const fs::path& payload, const fs::path& outFolder) {
-    std::error_code error;
-    const fs::path root = fs::weakly_canonical(payload, error);
-    const fs::path target = fs::weakly_canonical(outFolder, error);
-    if (!error && IsWithin(root, target))
+    if (LiesWithin(payload, outFolder))
         throw sfx::Error("the output lies inside the payload folder " + Utf8Of(payload) +
                          ", and would be packed into the next installer; write it somewhere else");
 }
@@ -132,8 +143,10 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
         total += e.size;
     }
     if (entries.size() > sfx::zip::kMaxEntryCount)
-        throw sfx::Error("the folder has " + std::to_string(entries.size()) + " entries; a package holds at most " +
-                         sfx::GroupedDecimal(sfx::zip::kMaxEntryCount));
+        throw sfx::Error("the payload folder " + Utf8Of(*o.folder) + " has " + sfx::GroupedDecimal(entries.size()) +
+                         " entries (files and folders); a package holds at most " +
+                         sfx::GroupedDecimal(sfx::zip::kMaxEntryCount) +
+                         ": split the payload, or pack its many small files into an archive of their own");
     if (total > sfx::zip::kMaxArchiveSize)
         throw sfx::Error("the folder's files hold " + sfx::GroupedDecimal(total) + " bytes; a package must stay below " +
                          std::to_string(sfx::zip::kArchiveSizeLimitGiB) + " GiB (" +
@@ -160,10 +173,20 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
             try {
                 file = FileStream::openRead(e.source);
             } catch (const FileError& error) {
+                std::error_code ignored;
+                // Listed a moment ago and gone now: something is changing the folder.
+                const bool gone = !fs::exists(fs::symlink_status(e.source, ignored));
                 throw FileError(FileError("read", Utf8Of(e.source), error.reason()),
-                                "make it readable for this user, or move it out of the payload folder");
+                                gone ? "it went away while the payload was packed; pack a copy that no program "
+                                       "writes to"
+                                     : "make it readable for this user, or move it out of the payload folder");
             }
-            writer.addFile(e.name, e.time, *file, method);
+            try {
+                writer.addFile(e.name, e.time, *file, method);
+            } catch (const sfx::ZipEntryChangedError&) {
+                throw sfx::Error(Utf8Of(e.source) +
+                                 " grew or shrank while it was packed; pack a copy that no program writes to");
+            }
         }
     }
     writer.finish();
@@ -214,6 +237,8 @@ void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
 }  // namespace
 
 void RunPack(const PackOptions& o) {
+    if (o.folder && o.folder->empty())
+        throw sfx::Error("--dir names no folder (it is empty); give --dir the folder to pack");
     if (o.name.size() > kMaxPackageNameUnits)
         throw sfx::Error("--name is longer than " + std::to_string(kMaxPackageNameUnits) + " UTF-16 units");
 

@@ -4,5 +4,6 @@ namespace sfxpack {
 
 Utf8Console::Utf8Console() = default;
 Utf8Console::~Utf8Console() = default;
+void RestoreConsoleCodePage() {}
 
 }  // namespace sfxpack

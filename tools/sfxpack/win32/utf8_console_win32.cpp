@@ -4,11 +4,15 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
 #include <cstdio>
 #include <initializer_list>
 
 namespace sfxpack {
 namespace {
+
+// Read by the console's stop handler, which runs on a thread of its own.
+std::atomic<UINT> codePageToRestore{0};
 
 bool isConsole(std::FILE* stream) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
@@ -33,7 +37,10 @@ Utf8Console::Utf8Console() {
     }
     if (!any) return;
     const UINT current = GetConsoleOutputCP();
-    if (current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) previous_ = current;
+    if (current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        previous_ = current;
+        codePageToRestore = current;
+    }
 }
 
 Utf8Console::~Utf8Console() {
@@ -41,6 +48,11 @@ Utf8Console::~Utf8Console() {
     std::fflush(stdout);
     std::fflush(stderr);
     if (previous_ != 0) SetConsoleOutputCP(previous_);
+    codePageToRestore = 0;
+}
+
+void RestoreConsoleCodePage() {
+    if (const UINT page = codePageToRestore.exchange(0)) SetConsoleOutputCP(page);
 }
 
 }  // namespace sfxpack

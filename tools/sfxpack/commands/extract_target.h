@@ -1,0 +1,33 @@
+// The folder `extract` unpacks into. It must be empty unless the user
+// says to unpack over what is there, since the installer's code replaces
+// same-named files without a word. What the run creates of it goes again
+// when the run fails or is stopped; a folder that was there stays.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "tools/sfxpack/removed_on_stop.h"
+
+namespace sfxpack {
+
+class ExtractTarget {
+public:
+    // Refuses a file in the folder's place and, without `force`, a folder
+    // that holds anything (sfx::Error); creates what is missing (FileError
+    // when it cannot).
+    ExtractTarget(const std::filesystem::path& folder, bool force);
+    ~ExtractTarget();
+    ExtractTarget(const ExtractTarget&) = delete;
+    ExtractTarget& operator=(const ExtractTarget&) = delete;
+
+    // The run succeeded: what it created stays.
+    void keep();
+
+private:
+    std::optional<std::filesystem::path> made_;  // the uppermost folder this run created
+    std::unique_ptr<RemovedOnStop> onStop_;
+};
+
+}  // namespace sfxpack
