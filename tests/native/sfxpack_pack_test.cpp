@@ -498,8 +498,6 @@ const Refusal kRefusals[] = {
          return "--dir " + Quote(s / "t");
      },
      "stub-append.exe", "the folder's files hold 2,147,483,662 bytes; a package must stay below 2 GiB"},
-    {"name_too_long", [](auto& s) { return tree(s) + " --name " + std::string(132, 'n'); }, "stub-append.exe",
-     "131"},
 };
 
 class Refusals : public ::testing::TestWithParam<Refusal> {};
@@ -608,10 +606,17 @@ TEST(PackCommandLine, UsageErrorsExitWithTwoAndHelpDocumentsTheExitCodes) {
     EXPECT_TRUE(version.out.starts_with("sfxpack ")) << version.out;
     for (const char* arguments : {"", "frobnicate", "pack --stub a.exe", "pack --stub a.exe --dir d --zip z -o o",
                                   "pack --stub a.exe --dir d -o o --bogus", "pack --stub a.exe --dir d -o o --jobs 0",
-                                  "pack --stub a.exe --dir d -o o --jobs all", "inspect", "extract one"}) {
+                                  "pack --stub a.exe --dir d -o o --jobs all", "inspect", "extract one",
+                                  "pack --stub a.exe --dir d -o o --file-version 1.2",
+                                  "pack --stub a.exe --dir d -o o --name nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                  "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"}) {
         const CommandResult r = Sfxpack(arguments);
         EXPECT_EQ(r.exitCode, 2) << arguments;
-        EXPECT_NE(r.err.find("usage:"), std::string::npos) << arguments;
+        // One line that says what is wrong and where to look, not the help.
+        const std::vector<std::string> lines = Lines(r.err);
+        ASSERT_EQ(lines.size(), 1u) << arguments << "\n" << r.err;
+        EXPECT_TRUE(lines[0].starts_with("sfxpack: error: ")) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with("; see sfxpack --help")) << lines[0];
     }
 }
 

@@ -21,22 +21,20 @@
 #include "tools/sfxpack/commands/pack_command.h"
 #include "tools/sfxpack/commands/raw_pack_command.h"
 #include "tools/sfxpack/error_line.h"
+#include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/help_text.h"
 #include "tools/sfxpack/installed_stub.h"
+#include "tools/sfxpack/usage_error.h"
 #include "tools/sfxpack/utf8_console.h"
 
 namespace {
 
+using sfxpack::UsageError;
+
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 // Each thread keeps a few blocks in flight; far more threads than cores
 // only cost memory.
 constexpr long kMaxJobs = 256;
-
-struct UsageError {
-    std::string text;
-};
 
 class Arguments {
 public:
@@ -210,10 +208,11 @@ int main(int argc, char** argv) {
     try {
         return run(sfxpack::Utf8Arguments(argc, argv));
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "sfxpack: %s\n\n%s", e.text.c_str(), sfxpack::kHelpText);
-        return kExitUsage;
+        // The whole help would bury the one line that says what is wrong.
+        sfxpack::PrintErrorLine(std::string(e.what()) + "; see sfxpack --help");
+        return static_cast<int>(sfxpack::ExitClass::Usage);
     } catch (const std::exception& e) {
         sfxpack::PrintErrorLine(e.what());
-        return kExitFailed;
+        return static_cast<int>(sfxpack::ExitClassOf(e));
     }
 }

@@ -43,7 +43,7 @@ constexpr char kFixReadable[] = "make it readable for this user, or move it out 
 
 // `what` is "the folder " or empty.
 FileError unreadable(const char* what, const fs::path& path, const std::error_code& error) {
-    return FileError(FileError("read", what + Utf8Of(path), error.message()), kFixReadable);
+    return FileError(FileError("read", what + Utf8Of(path), error), kFixReadable);
 }
 
 // A link is followed only to a file inside the payload: the package must

@@ -36,7 +36,7 @@ void prepareTarget(const fs::path& folder) {
                          " is a file, not a folder; give extract a folder (it creates one that does not exist)");
     fs::create_directories(folder, error);
     if (error)
-        throw FileError(FileError("create the target folder", Utf8Of(folder), error.message()), kWritableTarget);
+        throw FileError(FileError("create the target folder", Utf8Of(folder), error), kWritableTarget);
 }
 
 // Where the installer's code stops at the package itself.
@@ -87,7 +87,7 @@ int RunExtract(const ExtractOptions& o) {
         try {
             FileStream::openRead(o.input);
         } catch (const FileError& e) {
-            throw FileError(FileError("open the archive", input, e.reason()),
+            throw FileError(FileError("open the archive", input, e),
                             "give extract an archive this user can read");
         }
     }

@@ -26,6 +26,7 @@
 #include "tools/sfxpack/temp_file.h"
 #include "tools/sfxpack/temp_stream.h"
 #include "tools/sfxpack/terminal.h"
+#include "tools/sfxpack/usage_error.h"
 #include "tools/sfxpack/zip_check.h"
 
 namespace sfxpack {
@@ -42,14 +43,24 @@ void warnWithoutInnerSetup(const std::vector<std::string>& names) {
                      sfx::utf16ToUtf8(sfx::kInnerSetupName).c_str());
 }
 
+// Every refused name is told, each on a line of its own, so that one run
+// shows all there is to rename.
 void checkNames(const std::vector<std::string>& names) {
+    std::vector<std::string> refused;
+    std::string wayOut = "rename it in the payload";
     for (const std::string& name : names)
-        if (auto why = CheckEntryName(name))
-            throw sfx::Error("refused name \"" + name + "\": " + *why + "; rename it in the payload");
-    if (auto clash = FindNameClash(names))
-        throw sfx::Error("refused names \"" + clash->first + "\" and \"" + clash->second +
-                         "\": they differ only in letter case (or a file stands where a folder is), "
-                         "and the installer looks names up without regard to case; rename one of them");
+        if (auto why = CheckEntryName(name)) refused.push_back("refused name \"" + name + "\": " + *why);
+    if (auto clash = FindNameClash(names)) {
+        refused.push_back("refused names \"" + clash->first + "\" and \"" + clash->second +
+                          "\": they differ only in letter case (or a file stands where a folder is), "
+                          "and the installer looks names up without regard to case");
+        wayOut = "rename one of them";
+    }
+    if (refused.empty()) return;
+    if (refused.size() == 1) throw sfx::Error(refused[0] + "; " + wayOut);
+    std::string text;
+    for (const std::string& line : refused) text += line + "\n";
+    throw sfx::Error(text + std::to_string(refused.size()) + " refusals; rename these entries in the payload");
 }
 
 std::unique_ptr<FileStream> openStub(const fs::path& path) {
@@ -59,7 +70,7 @@ std::unique_ptr<FileStream> openStub(const fs::path& path) {
     try {
         return FileStream::openRead(path);
     } catch (const FileError& e) {
-        throw FileError(FileError("open the stub", Utf8Of(path), e.reason()),
+        throw FileError(FileError("open the stub", Utf8Of(path), e),
                         "give --stub the compiled stub (sfxstub.exe), or leave --stub out to take the one "
                         "installed with sfxpack");
     }
@@ -160,7 +171,7 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
             try {
                 file = FileStream::openRead(e.source);
             } catch (const FileError& error) {
-                throw FileError(FileError("read", Utf8Of(e.source), error.reason()),
+                throw FileError(FileError("read", Utf8Of(e.source), error),
                                 "make it readable for this user, or move it out of the payload folder");
             }
             writer.addFile(e.name, e.time, *file, method);
@@ -180,7 +191,7 @@ void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
     try {
         archive = FileStream::openRead(*o.archive);
     } catch (const FileError& e) {
-        throw FileError(FileError("open the archive", shown, e.reason()), "give --zip an archive this user can read");
+        throw FileError(FileError("open the archive", shown, e), "give --zip an archive this user can read");
     }
     {
         const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
@@ -215,7 +226,7 @@ void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
 
 void RunPack(const PackOptions& o) {
     if (o.name.size() > kMaxPackageNameUnits)
-        throw sfx::Error("--name is longer than " + std::to_string(kMaxPackageNameUnits) + " UTF-16 units");
+        throw UsageError("--name is longer than " + std::to_string(kMaxPackageNameUnits) + " UTF-16 units");
 
     // Everything about the stub and the output is checked before the
     // payload is touched and before anything is written.
