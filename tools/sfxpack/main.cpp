@@ -19,6 +19,7 @@
 #include "tools/sfxpack/commands/extract_command.h"
 #include "tools/sfxpack/commands/inspect_command.h"
 #include "tools/sfxpack/commands/pack_command.h"
+#include "tools/sfxpack/commands/pack_json.h"
 #include "tools/sfxpack/commands/raw_pack_command.h"
 #include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/exit_class.h"
@@ -50,15 +51,16 @@ public:
     }
 
     std::optional<std::string> value(std::string_view name) {
-        for (auto it = items_.begin(); it != items_.end(); ++it)
-            if (*it == name) {
-                if (it + 1 == items_.end()) throw UsageError{std::string(name) + " needs a value"};
-                std::string v = *(it + 1);
-                items_.erase(it, it + 2);
-                if (value(name)) throw UsageError{std::string(name) + " given twice"};
-                return v;
-            }
-        return std::nullopt;
+        auto v = next(name);
+        if (v && next(name)) throw UsageError{std::string(name) + " given twice"};
+        return v;
+    }
+
+    // Every value of an option that may be given more than once, in order.
+    std::vector<std::string> values(std::string_view name) {
+        std::vector<std::string> all;
+        while (auto v = next(name)) all.push_back(std::move(*v));
+        return all;
     }
 
     // What is left must be exactly `count` operands.
@@ -70,6 +72,18 @@ public:
     }
 
 private:
+    // Takes the first occurrence of the option and its value out.
+    std::optional<std::string> next(std::string_view name) {
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (*it == name) {
+                if (it + 1 == items_.end()) throw UsageError{std::string(name) + " needs a value"};
+                std::string v = *(it + 1);
+                items_.erase(it, it + 2);
+                return v;
+            }
+        return std::nullopt;
+    }
+
     std::vector<std::string> items_;
 };
 
@@ -103,15 +117,18 @@ std::optional<sfxpack::FourPartVersion> versionOption(Arguments& args, std::stri
     return version;
 }
 
-int pack(Arguments& args) {
-    sfxpack::PackOptions o;
+void readPackOptions(Arguments& args, sfxpack::PackOptions& o) {
     o.deflateEntries = args.flag("--deflate-entries");
     o.quiet = args.flag("--quiet");
+    o.dryRun = args.flag("--dry-run");
+    o.strict = args.flag("--strict");
+    o.excludes = args.values("--exclude");
     const auto stub = args.value("--stub");
     const auto dir = args.value("--dir");
     const auto zip = args.value("--zip");
     auto out = args.value("-o");
     if (!out) out = args.value("--output");
+    if (out) o.output = sfxpack::PathFromUtf8(*out);
     if (const auto name = args.value("--name")) o.name = sfx::utf8ToUtf16(*name);
     o.jobs = jobs(args.value("--jobs"));
     o.fileVersion = versionOption(args, "--file-version");
@@ -120,6 +137,7 @@ int pack(Arguments& args) {
     if (!out) throw UsageError{"pack needs -o"};
     if (dir.has_value() == zip.has_value()) throw UsageError{"pack needs either --dir or --zip"};
     if (zip && o.deflateEntries) throw UsageError{"--deflate-entries applies to --dir only"};
+    if (zip && !o.excludes.empty()) throw UsageError{"--exclude applies to --dir only"};
     if (stub) {
         o.stub = sfxpack::PathFromUtf8(*stub);
     } else if (const auto installed = sfxpack::FindInstalledStub()) {
@@ -128,11 +146,25 @@ int pack(Arguments& args) {
         throw UsageError{"pack needs a stub: give --stub STUB.exe, or install the stub as " +
                          sfxpack::InstalledStubPlacesText()};
     }
-    o.output = sfxpack::PathFromUtf8(*out);
     if (dir) o.folder = sfxpack::PathFromUtf8(*dir);
     if (zip) o.archive = sfxpack::PathFromUtf8(*zip);
     o.sourceDateEpoch = sourceDateEpoch();
-    sfxpack::RunPack(o);
+}
+
+int pack(Arguments& args) {
+    sfxpack::PackOptions o;
+    sfxpack::PackReport report;
+    // Taken first, so that even a usage error answers in JSON.
+    const bool json = args.flag("--json");
+    o.digest = json;
+    try {
+        readPackOptions(args, o);
+        sfxpack::RunPack(o, report);
+    } catch (const std::exception& e) {
+        if (json) sfxpack::PrintPackJson(o, report, &e);
+        throw;
+    }
+    if (json) sfxpack::PrintPackJson(o, report, nullptr);
     return kExitOk;
 }
 

@@ -72,7 +72,8 @@ bool IsWithin(const fs::path& folder, const fs::path& path) {
     return folderEnd == folder.end();
 }
 
-std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::optional<std::int64_t> fixedTime) {
+std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::optional<std::int64_t> fixedTime,
+                                               const LeaveOut& leaveOut, std::size_t* leftOut) {
     std::error_code error;
     const fs::file_status rootStatus = fs::status(root, error);
     if (!fs::exists(rootStatus))
@@ -100,6 +101,14 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
             // matter of text: fs::relative would resolve both paths on disk,
             // which costs a dozen system calls per file before packing starts.
             entry.name = utf8Of(item.path().lexically_relative(root));
+            // Left out before anything is asked of it: an excluded folder is
+            // not walked, so nothing in it can stop the run.
+            if (leaveOut && leaveOut(entry.name)) {
+                if (leftOut) ++*leftOut;
+                it.increment(error);
+                if (error) throw unreadable("the folder ", folder, error);
+                continue;
+            }
             if (item.is_symlink(error)) checkLink(item, resolvedRoot);
             if (error) throw unreadable("", item.path(), error);
             const fs::file_status status = item.status(error);
