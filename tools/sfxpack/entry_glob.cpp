@@ -25,10 +25,11 @@ EntryGlob::EntryGlob(std::string_view pattern) {
             tokens_.push_back({Kind::Unit, text[i]});
         } else if (i + 1 < text.size() && text[i + 1] == u'*') {
             // "**/" may stand for no folder at all, so "**/obj" finds "obj" at the root.
-            const bool folders = i + 2 < text.size() && text[i + 2] == u'/';
-            tokens_.push_back({folders ? Kind::Folders : Kind::Across});
-            i += folders ? 2 : 1;
+            ++i;
             while (i + 1 < text.size() && text[i + 1] == u'*') ++i;
+            const bool folders = i + 1 < text.size() && text[i + 1] == u'/';
+            tokens_.push_back({folders ? Kind::Folders : Kind::Across});
+            if (folders) ++i;
         } else {
             tokens_.push_back({Kind::InName});
         }
