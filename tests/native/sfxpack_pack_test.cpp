@@ -567,7 +567,7 @@ TEST_F(Packing, ALinkInsideThePayloadPacksTheFileItLeadsTo) {
     EXPECT_FALSE(fs::is_symlink(unpacked / "alias.txt"));
 }
 
-TEST_F(Packing, DrawsAProgressBarOnlyOnATerminal) {
+TEST_F(Packing, DrawsAProgressBarOnATerminalAndWritesPlainLinesToALog) {
     MakeTree(payload, {{"a.bin", std::string(3 << 20, 'a')}});
     const std::string command = Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " pack --stub " +
                                 Quote(StubFixture("stub-append.exe")) + " --dir " + Quote(payload) + " -o " +
@@ -579,8 +579,20 @@ TEST_F(Packing, DrawsAProgressBarOnlyOnATerminal) {
     EXPECT_NE(onTerminal.out.find("100.0 %"), std::string::npos);
     // The finished bar gives the average rate and the time it took.
     EXPECT_NE(onTerminal.out.find(" MB/s  in 0:0"), std::string::npos) << onTerminal.out;
+    EXPECT_EQ(onTerminal.out.find("sfxpack: packed "), std::string::npos) << onTerminal.out;
+    // A build log gets a plain line per tenth of the bytes instead.
     const CommandResult piped = RunShell(command);
     EXPECT_EQ(piped.err.find('\r'), std::string::npos);
+    int lastPercent = 0;
+    for (const std::string& line : Lines(piped.err)) {
+        if (!line.starts_with("sfxpack: packed ")) continue;
+        const int percent = std::stoi(line.substr(16));
+        EXPECT_EQ(percent % 10, 0) << line;
+        EXPECT_GT(percent, lastPercent) << line;
+        lastPercent = percent;
+    }
+    EXPECT_NE(piped.err.find("sfxpack: packed 100% (3.1 of 3.1 MB)\n"), std::string::npos) << piped.err;
+    EXPECT_EQ(RunShell(command + " --quiet").err, "");
     EXPECT_EQ(RunShell("script -qec " + Quote(command + " --quiet") + " /dev/null").out.find('\r'), std::string::npos);
 }
 

@@ -10,8 +10,13 @@ std::string AmountOfTotalText(std::uint64_t done, std::uint64_t total) {
         double size;
         const char* name;
     };
-    const Unit unit = total >= 1'000'000'000 ? Unit{1e9, "GB"} : total >= 1'000'000 ? Unit{1e6, "MB"} : Unit{1e3, "kB"};
     char text[64];
+    if (total < 1000) {
+        std::snprintf(text, sizeof text, "%llu of %llu bytes", static_cast<unsigned long long>(done),
+                      static_cast<unsigned long long>(total));
+        return text;
+    }
+    const Unit unit = total >= 1'000'000'000 ? Unit{1e9, "GB"} : total >= 1'000'000 ? Unit{1e6, "MB"} : Unit{1e3, "kB"};
     std::snprintf(text, sizeof text, "%.1f of %.1f %s", static_cast<double>(done) / unit.size,
                   static_cast<double>(total) / unit.size, unit.name);
     return text;
