@@ -612,7 +612,8 @@ TEST(PackLimits, RefusesTheEntryCountTheClassicRecordsCannotHold) {
 TEST(PackCommandLine, UsageErrorsExitWithTwoAndHelpDocumentsTheExitCodes) {
     const CommandResult help = Sfxpack("--help");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("exit codes: 0 ok, 1 refused or failed"), std::string::npos);
+    EXPECT_NE(help.out.find("exit codes: 0 done, 1 input refused"), std::string::npos);
+    EXPECT_NE(help.out.find("3 the system failed"), std::string::npos);
     const CommandResult version = Sfxpack("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.starts_with("sfxpack ")) << version.out;
