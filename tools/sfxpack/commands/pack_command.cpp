@@ -358,9 +358,14 @@ void RunPack(const PackOptions& o, PackReport& report) {
         bar.finish();
     }
     MarkExecutable(installer.path().string().c_str());
-    report.installerBytes = static_cast<std::uint64_t>(installer.stream().size());
-    if (o.digest) report.sha256 = Sha256Of(installer.stream());
+    // Told only once the installer is in place, so that a failed run shows
+    // no size or digest of a file that is not there.
+    const auto installerBytes = static_cast<std::uint64_t>(installer.stream().size());
+    const std::optional<std::string> digest =
+        o.digest ? std::optional<std::string>(Sha256Of(installer.stream())) : std::nullopt;
     installer.commit(o.output);
+    report.installerBytes = installerBytes;
+    report.sha256 = digest;
     if (!o.quiet)
         std::fprintf(stderr, "sfxpack: %s: %zu entries%s, archive %llu bytes, compressed %llu bytes, stub %s\n",
                      shownOutput.c_str(), report.entries, leftOutText(o, report).c_str(),
