@@ -35,26 +35,32 @@ if(WIN32)
   if(TARGET sfxstub)
     install(PROGRAMS $<TARGET_FILE:sfxstub> DESTINATION .)
   endif()
-  # The help as a Windows text file, for readers who do not start a console;
-  # without a byte order mark, the very bytes sfxpack.exe --help prints.
-  configure_file(${PROJECT_SOURCE_DIR}/tools/sfxpack/help.txt ${CMAKE_BINARY_DIR}/sfxpack-help.txt
-                 NEWLINE_STYLE CRLF)
-  install(FILES ${CMAKE_BINARY_DIR}/sfxpack-help.txt DESTINATION .)
-
-  # The other texts in the form Windows' editors open (cmake/windows-text).
+  # The texts in the form Windows' editors open (cmake/windows-text).
   set(windows_text ${PROJECT_SOURCE_DIR}/cmake/windows-text)
+  # The help, for readers who do not start a console: the bytes
+  # sfxpack.exe --help prints, after the byte order mark its superscript
+  # digits need.
+  sfx_doc(sfxpack-help.txt
+          COMMAND ${windows_text} ${CMAKE_BINARY_DIR}/sfxpack-help.txt ${PROJECT_SOURCE_DIR}/tools/sfxpack/help.txt
+          DEPENDS ${PROJECT_SOURCE_DIR}/tools/sfxpack/help.txt ${windows_text})
   # The manual as a terminal shows it: without the terminal's bold and
-  # underlining, and without hyphenation, so that every option reads whole.
+  # underlining, and without hyphenation, so that every option reads whole;
+  # the register "windows" picks the page's Windows form (the ZIP's files,
+  # examples for cmd.exe).
   find_program(SFX_GROFF groff REQUIRED)
   sfx_doc(sfxpack-manual.txt
-          COMMAND sh -c "\"$1\" -man -Tutf8 -P-cbou -rHY=0 \"$2\" >\"$3\"" sh
+          COMMAND sh -c "\"$1\" -man -Tutf8 -P-cbou -rHY=0 -rwindows=1 \"$2\" >\"$3\"" sh
                   ${SFX_GROFF} ${PROJECT_SOURCE_DIR}/docs/sfxpack.1 ${CMAKE_BINARY_DIR}/sfxpack-manual.utf8
           COMMAND ${windows_text} ${CMAKE_BINARY_DIR}/sfxpack-manual.txt ${CMAKE_BINARY_DIR}/sfxpack-manual.utf8
           DEPENDS ${PROJECT_SOURCE_DIR}/docs/sfxpack.1 ${windows_text})
-  # Markdown reads as plain text; .txt opens with a double click.
+  # The page as wrapped plain text, its tables as lists; .txt opens with a
+  # double click.
+  set(markdown_text ${PROJECT_SOURCE_DIR}/cmake/markdown-text)
   sfx_doc(administrators.txt
-          COMMAND ${windows_text} ${CMAKE_BINARY_DIR}/administrators.txt ${PROJECT_SOURCE_DIR}/docs/administrators.md
-          DEPENDS ${PROJECT_SOURCE_DIR}/docs/administrators.md ${windows_text})
+          COMMAND /usr/bin/python3 ${markdown_text} ${PROJECT_SOURCE_DIR}/docs/administrators.md
+                  ${CMAKE_BINARY_DIR}/administrators.utf8
+          COMMAND ${windows_text} ${CMAKE_BINARY_DIR}/administrators.txt ${CMAKE_BINARY_DIR}/administrators.utf8
+          DEPENDS ${PROJECT_SOURCE_DIR}/docs/administrators.md ${markdown_text} ${windows_text})
   sfx_doc(copyright.txt
           COMMAND ${windows_text} ${CMAKE_BINARY_DIR}/copyright.txt ${PROJECT_SOURCE_DIR}/packaging/copyright
           DEPENDS ${PROJECT_SOURCE_DIR}/packaging/copyright ${windows_text})

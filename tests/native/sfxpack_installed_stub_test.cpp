@@ -121,7 +121,7 @@ TEST(InstalledStub, WithoutOneAndWithoutStubPackIsAUsageErrorNamingBothWaysOut) 
                              " or " + share),
                   std::string::npos)
             << r.err;
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        EXPECT_NE(r.err.find("; see sfxpack --help"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(out));
         const CommandResult version = run(packer, "--version");
         EXPECT_EQ(version.exitCode, 0);

@@ -74,7 +74,7 @@ const Message kMessages[] = {
          fs::create_directories(s / "locked");
          fs::permissions(s / "locked", fs::perms::owner_read | fs::perms::owner_exec);
          return packFolder("p", "locked/Setup.exe");
-     }, 1, {"cannot create locked/Setup.exe: Permission denied", "a folder this user can write to"}},
+     }, 3, {"cannot create locked/Setup.exe: Permission denied", "a folder this user can write to"}},
     {"output_is_a_folder", [](auto& s) {
          fs::create_directories(s / "outdir");
          return packFolder("p", "outdir");
@@ -128,7 +128,7 @@ const Message kMessages[] = {
          fs::create_directories(s / "t");
          fs::permissions(s / "t", fs::perms::owner_read | fs::perms::owner_exec);
          return std::string("extract Setup.exe t/sub");
-     }, 1, {"cannot create the target folder t/sub: Permission denied"}},
+     }, 3, {"cannot create the target folder t/sub: Permission denied"}},
     {"extract_a_stub", [](auto&) { return std::string("extract stub.exe t"); }, 1,
      {"stub.exe carries no package (no SFXDATA resource)", "sfxpack pack",
       "the installer would show: \"Fehler: Keine Ressourcendatei vorhanden.\""}},

@@ -498,8 +498,6 @@ const Refusal kRefusals[] = {
          return "--dir " + Quote(s / "t");
      },
      "stub-append.exe", "the folder's files hold 2,147,483,662 bytes; a package must stay below 2 GiB"},
-    {"name_too_long", [](auto& s) { return tree(s) + " --name " + std::string(132, 'n'); }, "stub-append.exe",
-     "131"},
 };
 
 class Refusals : public ::testing::TestWithParam<Refusal> {};
@@ -577,7 +575,7 @@ TEST_F(Packing, ALinkInsideThePayloadPacksTheFileItLeadsTo) {
     }
 }
 
-TEST_F(Packing, DrawsAProgressBarOnlyOnATerminal) {
+TEST_F(Packing, DrawsAProgressBarOnATerminalAndWritesPlainLinesToALog) {
     MakeTree(payload, {{"a.bin", std::string(3 << 20, 'a')}});
     const std::string command = Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " pack --stub " +
                                 Quote(StubFixture("stub-append.exe")) + " --dir " + Quote(payload) + " -o " +
@@ -589,8 +587,20 @@ TEST_F(Packing, DrawsAProgressBarOnlyOnATerminal) {
     EXPECT_NE(onTerminal.out.find("100.0 %"), std::string::npos);
     // The finished bar gives the average rate and the time it took.
     EXPECT_NE(onTerminal.out.find(" MB/s  in 0:0"), std::string::npos) << onTerminal.out;
+    EXPECT_EQ(onTerminal.out.find("sfxpack: packed "), std::string::npos) << onTerminal.out;
+    // A build log gets a plain line per tenth of the bytes instead.
     const CommandResult piped = RunShell(command);
     EXPECT_EQ(piped.err.find('\r'), std::string::npos);
+    int lastPercent = 0;
+    for (const std::string& line : Lines(piped.err)) {
+        if (!line.starts_with("sfxpack: packed ")) continue;
+        const int percent = std::stoi(line.substr(16));
+        EXPECT_EQ(percent % 10, 0) << line;
+        EXPECT_GT(percent, lastPercent) << line;
+        lastPercent = percent;
+    }
+    EXPECT_NE(piped.err.find("sfxpack: packed 100% (3.1 of 3.1 MB)\n"), std::string::npos) << piped.err;
+    EXPECT_EQ(RunShell(command + " --quiet").err, "");
     EXPECT_EQ(RunShell("script -qec " + Quote(command + " --quiet") + " /dev/null").out.find('\r'), std::string::npos);
 }
 
@@ -611,16 +621,24 @@ TEST(PackLimits, RefusesTheEntryCountTheClassicRecordsCannotHold) {
 TEST(PackCommandLine, UsageErrorsExitWithTwoAndHelpDocumentsTheExitCodes) {
     const CommandResult help = Sfxpack("--help");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("exit codes: 0 ok, 1 refused or failed"), std::string::npos);
+    EXPECT_NE(help.out.find("exit codes: 0 done, 1 input refused"), std::string::npos);
+    EXPECT_NE(help.out.find("3 the system failed"), std::string::npos);
     const CommandResult version = Sfxpack("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.starts_with("sfxpack ")) << version.out;
     for (const char* arguments : {"", "frobnicate", "pack --stub a.exe", "pack --stub a.exe --dir d --zip z -o o",
                                   "pack --stub a.exe --dir d -o o --bogus", "pack --stub a.exe --dir d -o o --jobs 0",
-                                  "pack --stub a.exe --dir d -o o --jobs all", "inspect", "extract one"}) {
+                                  "pack --stub a.exe --dir d -o o --jobs all", "inspect", "extract one",
+                                  "pack --stub a.exe --dir d -o o --file-version 1.2",
+                                  "pack --stub a.exe --dir d -o o --name nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                  "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"}) {
         const CommandResult r = Sfxpack(arguments);
         EXPECT_EQ(r.exitCode, 2) << arguments;
-        EXPECT_NE(r.err.find("usage:"), std::string::npos) << arguments;
+        // One line that says what is wrong and where to look, not the help.
+        const std::vector<std::string> lines = Lines(r.err);
+        ASSERT_EQ(lines.size(), 1u) << arguments << "\n" << r.err;
+        EXPECT_TRUE(lines[0].starts_with("sfxpack: error: ")) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with("; see sfxpack --help")) << lines[0];
     }
 }
 

@@ -1,5 +1,7 @@
-// How the packer reports an error on its console: one line on standard
-// error, "sfxpack: error: <text>", the form build logs are searched for.
+// How the packer reports an error on its console: on standard error,
+// "sfxpack: error: <text>", the form build logs are searched for. A text
+// of several lines (every refused name of a payload) gives each line that
+// form, so that a search finds every one.
 #pragma once
 
 #include <cstdio>
@@ -39,7 +41,13 @@ inline std::string ShownOnOneLine(std::string_view name) {
 }
 
 inline void PrintErrorLine(std::string_view text) {
-    std::fprintf(stderr, "sfxpack: error: %.*s\n", static_cast<int>(text.size()), text.data());
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        std::fprintf(stderr, "sfxpack: error: %.*s\n", static_cast<int>(line.size()), line.data());
+        if (end == std::string_view::npos) return;
+        text.remove_prefix(end + 1);
+    }
 }
 
 }  // namespace sfxpack

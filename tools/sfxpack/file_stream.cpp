@@ -34,7 +34,7 @@ std::string SystemReason(int error) { return std::strerror(error); }
 
 std::unique_ptr<FileStream> FileStream::openRead(const std::filesystem::path& path) {
     std::FILE* f = openFile(path, "rb");
-    if (!f) throw FileError("open", Utf8Of(path), SystemReason(errno));
+    if (!f) throw FileError("open", Utf8Of(path), ErrnoCode(errno));
     return std::unique_ptr<FileStream>(new FileStream(f, Utf8Of(path)));
 }
 
@@ -42,7 +42,7 @@ std::unique_ptr<FileStream> FileStream::createNew(const std::filesystem::path& p
     std::FILE* f = openFile(path, "w+bx");
     if (!f) {
         if (errno == EEXIST) return nullptr;
-        throw FileError("create", shownAs, SystemReason(errno));
+        throw FileError("create", shownAs, ErrnoCode(errno));
     }
     return std::unique_ptr<FileStream>(new FileStream(f, shownAs));
 }
@@ -53,13 +53,13 @@ FileStream::~FileStream() {
 
 std::size_t FileStream::read(void* buffer, std::size_t count) {
     const std::size_t got = std::fread(buffer, 1, count, file_);
-    if (got == 0 && std::ferror(file_)) throw FileError("read", shownAs_, SystemReason(errno));
+    if (got == 0 && std::ferror(file_)) throw FileError("read", shownAs_, ErrnoCode(errno));
     return got;
 }
 
 std::size_t FileStream::write(const void* buffer, std::size_t count) {
     const std::size_t put = std::fwrite(buffer, 1, count, file_);
-    if (put < count) throw FileError("write", shownAs_, SystemReason(errno));
+    if (put < count) throw FileError("write", shownAs_, ErrnoCode(errno));
     return put;
 }
 
@@ -68,7 +68,7 @@ std::int64_t FileStream::seek(std::int64_t offset, sfx::SeekOrigin origin) {
                        : origin == sfx::SeekOrigin::Current ? SEEK_CUR
                                                             : SEEK_END;
     if (!(origin == sfx::SeekOrigin::Current && offset == 0) && SFXPACK_SEEK(file_, offset, whence) != 0)
-        throw FileError("seek in", shownAs_, SystemReason(errno));
+        throw FileError("seek in", shownAs_, ErrnoCode(errno));
     return SFXPACK_TELL(file_);
 }
 
@@ -79,7 +79,7 @@ void FileStream::setSize(std::int64_t newSize) {
 #else
     const bool ok = ftruncate(fileno(file_), newSize) == 0;
 #endif
-    if (!ok) throw FileError("write", shownAs_, SystemReason(errno));
+    if (!ok) throw FileError("write", shownAs_, ErrnoCode(errno));
 }
 
 void FileStream::close() {
@@ -88,7 +88,7 @@ void FileStream::close() {
     const bool flushed = std::fflush(f) == 0;
     const int flushError = errno;
     const bool closed = std::fclose(f) == 0;
-    if (!flushed || !closed) throw FileError("write", shownAs_, SystemReason(flushed ? errno : flushError));
+    if (!flushed || !closed) throw FileError("write", shownAs_, ErrnoCode(flushed ? errno : flushError));
 }
 
 }  // namespace sfxpack

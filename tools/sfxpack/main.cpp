@@ -19,25 +19,24 @@
 #include "tools/sfxpack/commands/extract_command.h"
 #include "tools/sfxpack/commands/inspect_command.h"
 #include "tools/sfxpack/commands/pack_command.h"
+#include "tools/sfxpack/commands/pack_json.h"
 #include "tools/sfxpack/commands/raw_pack_command.h"
 #include "tools/sfxpack/error_line.h"
+#include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/help_text.h"
 #include "tools/sfxpack/installed_stub.h"
 #include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/usage_error.h"
 #include "tools/sfxpack/utf8_console.h"
 
 namespace {
 
+using sfxpack::UsageError;
+
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 // Each thread keeps a few blocks in flight; far more threads than cores
 // only cost memory.
 constexpr long kMaxJobs = 256;
-
-struct UsageError {
-    std::string text;
-};
 
 class Arguments {
 public:
@@ -53,15 +52,16 @@ public:
     }
 
     std::optional<std::string> value(std::string_view name) {
-        for (auto it = items_.begin(); it != items_.end(); ++it)
-            if (*it == name) {
-                if (it + 1 == items_.end()) throw UsageError{std::string(name) + " needs a value"};
-                std::string v = *(it + 1);
-                items_.erase(it, it + 2);
-                if (value(name)) throw UsageError{std::string(name) + " given twice"};
-                return v;
-            }
-        return std::nullopt;
+        auto v = next(name);
+        if (v && next(name)) throw UsageError{std::string(name) + " given twice"};
+        return v;
+    }
+
+    // Every value of an option that may be given more than once, in order.
+    std::vector<std::string> values(std::string_view name) {
+        std::vector<std::string> all;
+        while (auto v = next(name)) all.push_back(std::move(*v));
+        return all;
     }
 
     // What is left must be exactly `count` operands.
@@ -73,6 +73,18 @@ public:
     }
 
 private:
+    // Takes the first occurrence of the option and its value out.
+    std::optional<std::string> next(std::string_view name) {
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (*it == name) {
+                if (it + 1 == items_.end()) throw UsageError{std::string(name) + " needs a value"};
+                std::string v = *(it + 1);
+                items_.erase(it, it + 2);
+                return v;
+            }
+        return std::nullopt;
+    }
+
     std::vector<std::string> items_;
 };
 
@@ -106,15 +118,18 @@ std::optional<sfxpack::FourPartVersion> versionOption(Arguments& args, std::stri
     return version;
 }
 
-int pack(Arguments& args) {
-    sfxpack::PackOptions o;
+void readPackOptions(Arguments& args, sfxpack::PackOptions& o) {
     o.deflateEntries = args.flag("--deflate-entries");
     o.quiet = args.flag("--quiet");
+    o.dryRun = args.flag("--dry-run");
+    o.strict = args.flag("--strict");
+    o.excludes = args.values("--exclude");
     const auto stub = args.value("--stub");
     const auto dir = args.value("--dir");
     const auto zip = args.value("--zip");
     auto out = args.value("-o");
     if (!out) out = args.value("--output");
+    if (out) o.output = sfxpack::PathFromUtf8(*out);
     if (const auto name = args.value("--name")) o.name = sfx::utf8ToUtf16(*name);
     o.jobs = jobs(args.value("--jobs"));
     o.fileVersion = versionOption(args, "--file-version");
@@ -123,6 +138,7 @@ int pack(Arguments& args) {
     if (!out) throw UsageError{"pack needs -o"};
     if (dir.has_value() == zip.has_value()) throw UsageError{"pack needs either --dir or --zip"};
     if (zip && o.deflateEntries) throw UsageError{"--deflate-entries applies to --dir only"};
+    if (zip && !o.excludes.empty()) throw UsageError{"--exclude applies to --dir only"};
     if (stub) {
         o.stub = sfxpack::PathFromUtf8(*stub);
     } else if (const auto installed = sfxpack::FindInstalledStub()) {
@@ -131,11 +147,25 @@ int pack(Arguments& args) {
         throw UsageError{"pack needs a stub: give --stub STUB.exe, or install the stub as " +
                          sfxpack::InstalledStubPlacesText()};
     }
-    o.output = sfxpack::PathFromUtf8(*out);
     if (dir) o.folder = sfxpack::PathFromUtf8(*dir);
     if (zip) o.archive = sfxpack::PathFromUtf8(*zip);
     o.sourceDateEpoch = sourceDateEpoch();
-    sfxpack::RunPack(o);
+}
+
+int pack(Arguments& args) {
+    sfxpack::PackOptions o;
+    sfxpack::PackReport report;
+    // Taken first, so that even a usage error answers in JSON.
+    const bool json = args.flag("--json");
+    o.digest = json;
+    try {
+        readPackOptions(args, o);
+        sfxpack::RunPack(o, report);
+    } catch (const std::exception& e) {
+        if (json) sfxpack::PrintPackJson(o, report, &e);
+        throw;
+    }
+    if (json) sfxpack::PrintPackJson(o, report, nullptr);
     return kExitOk;
 }
 
@@ -209,11 +239,12 @@ int runReporting(int argc, char** argv) {
     try {
         return run(sfxpack::Utf8Arguments(argc, argv));
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "sfxpack: %s\n\n%s", e.text.c_str(), sfxpack::kHelpText);
-        return kExitUsage;
+        // The whole help would bury the one line that says what is wrong.
+        sfxpack::PrintErrorLine(std::string(e.what()) + "; see sfxpack --help");
+        return static_cast<int>(sfxpack::ExitClass::Usage);
     } catch (const std::exception& e) {
         sfxpack::PrintErrorLine(e.what());
-        return kExitFailed;
+        return static_cast<int>(sfxpack::ExitClassOf(e));
     }
 }
 

@@ -44,7 +44,7 @@ constexpr char kFixReadable[] = "make it readable for this user, or move it out 
 
 // `what` is "the folder " or empty.
 FileError unreadable(const char* what, const fs::path& path, const std::error_code& error) {
-    return FileError(FileError("read", what + Utf8Of(path), error.message()), kFixReadable);
+    return FileError(FileError("read", what + Utf8Of(path), error), kFixReadable);
 }
 
 // A link is followed only to a file inside the payload: the package must
@@ -70,7 +70,8 @@ void checkLink(const fs::directory_entry& item, const fs::path& resolvedRoot) {
 
 }  // namespace
 
-std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::optional<std::int64_t> fixedTime) {
+std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::optional<std::int64_t> fixedTime,
+                                               const LeaveOut& leaveOut, std::size_t* leftOut) {
     std::error_code error;
     const fs::file_status rootStatus = fs::status(root, error);
     if (!fs::exists(rootStatus))
@@ -98,6 +99,14 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
             // matter of text: fs::relative would resolve both paths on disk,
             // which costs a dozen system calls per file before packing starts.
             entry.name = utf8Of(item.path().lexically_relative(root));
+            // Left out before anything is asked of it: an excluded folder is
+            // not walked, so nothing in it can stop the run.
+            if (leaveOut && leaveOut(entry.name)) {
+                if (leftOut) ++*leftOut;
+                it.increment(error);
+                if (error) throw unreadable("the folder ", folder, error);
+                continue;
+            }
             if (IsLinkEntry(item)) checkLink(item, resolvedRoot);
             const fs::file_status status = item.status(error);
             if (error) throw unreadable("", item.path(), error);

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "package/dos_time.h"
@@ -27,8 +29,14 @@ struct PayloadEntry {
 // Raises sfx::Error for what cannot go into a package: a folder or file
 // that cannot be read, a special file, a link that leads outside `root`
 // or to a folder (a link to a file inside `root` packs that file).
+//
+// Entries that `leaveOut` accepts (given the "/" path, a folder's without
+// its "/") are left out, a folder with everything below it, and counted in
+// `leftOut`.
+using LeaveOut = std::function<bool(std::string_view name)>;
 std::vector<PayloadEntry> CollectPayloadFolder(const std::filesystem::path& root,
-                                               std::optional<std::int64_t> fixedTime);
+                                               std::optional<std::int64_t> fixedTime, const LeaveOut& leaveOut = {},
+                                               std::size_t* leftOut = nullptr);
 
 // The DOS time of a moment (seconds since 1970, UTC), as local or UTC wall time.
 sfx::DosDateTime DosTimeOf(std::int64_t unixSeconds, bool asUtc);

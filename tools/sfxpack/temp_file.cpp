@@ -36,7 +36,7 @@ void TempFile::commit(const std::filesystem::path& target) {
     stream_->close();
     std::error_code error;
     std::filesystem::rename(path_, target, error);
-    if (error) throw FileError("write", shownAs_, error.message());
+    if (error) throw FileError("write", shownAs_, error);
     onStop_->forget();
     committed_ = true;
 }

@@ -81,7 +81,7 @@ int RunExtract(const ExtractOptions& o) {
         try {
             FileStream::openRead(o.input);
         } catch (const FileError& e) {
-            throw FileError(FileError("open the archive", input, e.reason()),
+            throw FileError(FileError("open the archive", input, e),
                             "give extract an archive this user can read");
         }
     }

@@ -51,7 +51,7 @@ ExtractTarget::ExtractTarget(const fs::path& folder, bool force) {
         std::error_code ignored;
         fs::remove_all(uppermost, ignored);
         onStop_.reset();
-        throw FileError(FileError("create the target folder", Utf8Of(folder), error.message()),
+        throw FileError(FileError("create the target folder", Utf8Of(folder), error),
                         "give extract a target folder this user can write to");
     }
     made_ = uppermost;

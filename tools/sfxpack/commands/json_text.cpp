@@ -74,6 +74,11 @@ void JsonWriter::number(std::int64_t value) {
     out_ += std::to_string(value);
 }
 
+void JsonWriter::boolean(bool value) {
+    beforeValue();
+    out_ += value ? "true" : "false";
+}
+
 void JsonWriter::null() {
     beforeValue();
     out_ += "null";

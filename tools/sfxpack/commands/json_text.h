@@ -1,5 +1,5 @@
 // A small JSON writer for the packer's machine-readable output: objects,
-// arrays, strings, integers and null, written as they come. The outer
+// arrays, strings, integers, booleans and null, written as they come. The outer
 // levels get a line per member, deeper ones stay on one line, so that a
 // list of entries reads one entry per line.
 #pragma once
@@ -24,6 +24,7 @@ public:
     // and control characters escaped.
     void string(std::string_view text);
     void number(std::int64_t value);
+    void boolean(bool value);
     void null();
 
     void optionalString(const std::optional<std::string>& text) { text ? string(*text) : null(); }

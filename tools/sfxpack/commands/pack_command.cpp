@@ -13,6 +13,8 @@
 #include "package/text.h"
 #include "package/zip_writer.h"
 #include "tools/sfxpack/commands/progress_bar.h"
+#include "tools/sfxpack/commands/progress_log.h"
+#include "tools/sfxpack/entry_glob.h"
 #include "tools/sfxpack/entry_names.h"
 #include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/file_error.h"
@@ -25,9 +27,11 @@
 #include "tools/sfxpack/pe/pe_writer.h"
 #include "tools/sfxpack/resolved_path.h"
 #include "tools/sfxpack/same_file.h"
+#include "tools/sfxpack/sha256.h"
 #include "tools/sfxpack/temp_file.h"
 #include "tools/sfxpack/temp_stream.h"
 #include "tools/sfxpack/terminal.h"
+#include "tools/sfxpack/usage_error.h"
 #include "tools/sfxpack/zip_check.h"
 
 namespace sfxpack {
@@ -36,23 +40,43 @@ namespace {
 
 constexpr std::uint64_t kInMemoryScratch = 8 << 20;
 
-void warnWithoutInnerSetup(const std::vector<std::string>& names) {
-    if (!HasInnerSetup(names))
-        std::fprintf(stderr,
-                     "sfxpack: warning: no \"%s\" at the root of the package; the installer will unpack "
-                     "but find no setup to start\n",
-                     sfx::utf16ToUtf8(sfx::kInnerSetupName).c_str());
+// What makes an installer that does nothing useful: packed with a warning,
+// refused with --strict.
+void warnAboutPayload(const PackOptions& o, PackReport& report, const std::vector<std::string>& names,
+                      std::size_t files) {
+    std::string text;
+    if (files == 0)
+        text = "the payload holds no files; the installer will unpack nothing";
+    else if (!HasInnerSetup(names))
+        text = "no \"" + sfx::utf16ToUtf8(sfx::kInnerSetupName) +
+               "\" at the root of the package; the installer will unpack but find no setup to start";
+    else
+        return;
+    if (o.strict) throw sfx::Error(text + " (refused with --strict)");
+    report.warnings.push_back(text);
+    std::fprintf(stderr, "sfxpack: warning: %s\n", text.c_str());
 }
 
+// Every refused name is told, each on a line of its own, so that one run
+// shows all there is to rename.
 void checkNames(const std::vector<std::string>& names) {
+    std::vector<std::string> refused;
+    std::string wayOut = "rename it in the payload";
     for (const std::string& name : names)
         if (auto why = CheckEntryName(name))
-            throw sfx::Error("refused name \"" + ShownOnOneLine(name) + "\": " + *why + "; rename it in the payload");
-    if (auto clash = FindNameClash(names))
-        throw sfx::Error("refused names \"" + ShownOnOneLine(clash->first) + "\" and \"" +
-                         ShownOnOneLine(clash->second) +
-                         "\": they differ only in letter case (or a file stands where a folder is), "
-                         "and the installer looks names up without regard to case; rename one of them");
+            refused.push_back("refused name \"" + ShownOnOneLine(name) + "\": " + *why);
+    if (auto clash = FindNameClash(names)) {
+        refused.push_back("refused names \"" + ShownOnOneLine(clash->first) + "\" and \"" +
+                          ShownOnOneLine(clash->second) +
+                          "\": they differ only in letter case (or a file stands where a folder is), "
+                          "and the installer looks names up without regard to case");
+        wayOut = "rename one of them";
+    }
+    if (refused.empty()) return;
+    if (refused.size() == 1) throw sfx::Error(refused[0] + "; " + wayOut);
+    std::string text;
+    for (const std::string& line : refused) text += line + "\n";
+    throw sfx::Error(text + std::to_string(refused.size()) + " refusals; rename these entries in the payload");
 }
 
 std::unique_ptr<FileStream> openStub(const fs::path& path) {
@@ -62,7 +86,7 @@ std::unique_ptr<FileStream> openStub(const fs::path& path) {
     try {
         return FileStream::openRead(path);
     } catch (const FileError& e) {
-        throw FileError(FileError("open the stub", Utf8Of(path), e.reason()),
+        throw FileError(FileError("open the stub", Utf8Of(path), e),
                         "give --stub the compiled stub (sfxstub.exe), or leave --stub out to take the one "
                         "installed with sfxpack");
     }
@@ -133,15 +157,39 @@ void refuseOutputInside(const fs::path& payload, const fs::path& outFolder) {
                          ", and would be packed into the next installer; write it somewhere else");
 }
 
-// Writes the archive of a folder into the compressor.
-void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, PackageCompressor& sink) {
-    const std::vector<PayloadEntry> entries = CollectPayloadFolder(*o.folder, o.sourceDateEpoch);
+std::unique_ptr<FileStream> openPayloadFile(const PayloadEntry& e) {
+    try {
+        return FileStream::openRead(e.source);
+    } catch (const FileError& error) {
+        std::error_code ignored;
+        // Listed a moment ago and gone now: something is changing the folder.
+        const bool gone = !fs::exists(fs::symlink_status(e.source, ignored));
+        throw FileError(FileError("read", Utf8Of(e.source), error),
+                        gone ? "it went away while the payload was packed; pack a copy that no program writes to"
+                             : "make it readable for this user, or move it out of the payload folder");
+    }
+}
+
+// The folder's entries as they will be packed, every rule checked.
+std::vector<PayloadEntry> collectFolder(const PackOptions& o, PackReport& report) {
+    std::vector<EntryGlob> excludes;
+    for (const std::string& pattern : o.excludes) excludes.emplace_back(pattern);
+    const auto excluded = [&](std::string_view name) {
+        return std::any_of(excludes.begin(), excludes.end(), [&](const EntryGlob& g) { return g.matches(name); });
+    };
+    const std::vector<PayloadEntry> entries =
+        CollectPayloadFolder(*o.folder, o.sourceDateEpoch, excludes.empty() ? LeaveOut{} : LeaveOut(excluded),
+                             &report.leftOut);
     std::vector<std::string> names;
     std::uint64_t total = 0;
+    std::size_t files = 0;
     for (const PayloadEntry& e : entries) {
         names.push_back(e.name);
         total += e.size;
+        if (!e.folder) ++files;
     }
+    report.entries = entries.size();
+    report.payloadBytes = total;
     if (entries.size() > sfx::zip::kMaxEntryCount)
         throw sfx::Error("the payload folder " + Utf8Of(*o.folder) + " has " + sfx::GroupedDecimal(entries.size()) +
                          " entries (files and folders); a package holds at most " +
@@ -152,35 +200,31 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
                          std::to_string(sfx::zip::kArchiveSizeLimitGiB) + " GiB (" +
                          sfx::GroupedDecimal(sfx::zip::kArchiveSizeLimit) + " bytes)");
     checkNames(names);
-    warnWithoutInnerSetup(names);
+    warnAboutPayload(o, report, names, files);
+    return entries;
+}
 
+// Writes the archive of a folder into the compressor.
+void writeFolderArchive(const PackOptions& o, const std::vector<PayloadEntry>& entries, std::uint64_t total,
+                        const fs::path& scratchFolder, PackageCompressor& sink) {
     ProgressBar bar(!o.quiet && StderrIsTerminal(), "packing", total);
+    ProgressLog log(!o.quiet && !StderrIsTerminal(), "packed", total);
     // Deflated entries are compressed aside first; small ones in memory, so
     // that thousands of small files do not each cost a temporary file.
     const auto scratch = [&](std::uint64_t size) -> std::unique_ptr<sfx::Stream> {
         if (size <= kInMemoryScratch) return std::make_unique<sfx::MemoryStream>();
         return std::make_unique<TempStream>(scratchFolder, "scratch space beside " + Utf8Of(o.output));
     };
-    sfx::ZipWriter writer(
-        sink, scratch,
-        [&](std::uint64_t n) { bar.advance(n); });
+    sfx::ZipWriter writer(sink, scratch, [&](std::uint64_t n) {
+        bar.advance(n);
+        log.advance(n);
+    });
     const sfx::ZipMethod method = o.deflateEntries ? sfx::ZipMethod::Deflated : sfx::ZipMethod::Stored;
     for (const PayloadEntry& e : entries) {
         if (e.folder) {
             writer.addFolder(e.name, e.time);
         } else {
-            std::unique_ptr<FileStream> file;
-            try {
-                file = FileStream::openRead(e.source);
-            } catch (const FileError& error) {
-                std::error_code ignored;
-                // Listed a moment ago and gone now: something is changing the folder.
-                const bool gone = !fs::exists(fs::symlink_status(e.source, ignored));
-                throw FileError(FileError("read", Utf8Of(e.source), error.reason()),
-                                gone ? "it went away while the payload was packed; pack a copy that no program "
-                                       "writes to"
-                                     : "make it readable for this user, or move it out of the payload folder");
-            }
+            const std::unique_ptr<FileStream> file = openPayloadFile(e);
             try {
                 writer.addFile(e.name, e.time, *file, method);
             } catch (const sfx::ZipEntryChangedError&) {
@@ -191,10 +235,17 @@ void writeFolderArchive(const PackOptions& o, const fs::path& scratchFolder, Pac
     }
     writer.finish();
     bar.finish();
+    log.finish();
 }
 
-// Checks a given archive and copies it byte for byte into the compressor.
-void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
+// The summary's count of what --exclude left out.
+std::string leftOutText(const PackOptions& o, const PackReport& report) {
+    if (o.excludes.empty()) return {};
+    return " (" + std::to_string(report.leftOut) + " left out by --exclude)";
+}
+
+// Checks a given archive as the installer would read it; returns it opened.
+std::unique_ptr<FileStream> checkGivenArchive(const PackOptions& o, PackReport& report) {
     const std::string shown = Utf8Of(*o.archive);
     std::error_code error;
     if (fs::is_directory(*o.archive, error))
@@ -203,44 +254,69 @@ void writeGivenArchive(const PackOptions& o, PackageCompressor& sink) {
     try {
         archive = FileStream::openRead(*o.archive);
     } catch (const FileError& e) {
-        throw FileError(FileError("open the archive", shown, e.reason()), "give --zip an archive this user can read");
+        throw FileError(FileError("open the archive", shown, e), "give --zip an archive this user can read");
     }
-    {
-        const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
-        const std::u16string path = WindowsFormOf(fs::absolute(*o.archive));
-        ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking", static_cast<std::uint64_t>(archive->size()));
-        const ZipCheckResult check =
-            CheckZipArchive(*files, path, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
-        if (!check.failures.empty() || !check.refusals.empty()) {
-            std::string text = "the archive " + shown + " is not a valid package archive:";
-            for (const std::string& p : check.failures) text += "\n  " + p;
-            for (const std::string& p : check.refusals) text += "\n  " + p;
-            throw sfx::Error(text);
-        }
-        bar.finish();
-        std::vector<std::string> names;
-        for (const CheckedEntry& e : check.entries) names.push_back(e.outputName.value_or(e.name));
-        warnWithoutInnerSetup(names);
+    const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
+    const std::u16string path = WindowsFormOf(fs::absolute(*o.archive));
+    ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking", static_cast<std::uint64_t>(archive->size()));
+    const ZipCheckResult check =
+        CheckZipArchive(*files, path, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
+    if (!check.failures.empty() || !check.refusals.empty()) {
+        std::string text = "the archive " + shown + " is not a valid package archive:";
+        for (const std::string& p : check.failures) text += "\n  " + p;
+        for (const std::string& p : check.refusals) text += "\n  " + p;
+        throw sfx::Error(text);
     }
-    archive->seek(0, sfx::SeekOrigin::Begin);
-    ProgressBar bar(!o.quiet && StderrIsTerminal(), "compressing", static_cast<std::uint64_t>(archive->size()));
+    bar.finish();
+    std::vector<std::string> names;
+    std::size_t fileCount = 0;
+    for (const CheckedEntry& e : check.entries) {
+        names.push_back(e.outputName.value_or(e.name));
+        if (!e.name.ends_with('/')) ++fileCount;
+        report.payloadBytes += e.entry.size;
+    }
+    report.entries = check.entries.size();
+    warnAboutPayload(o, report, names, fileCount);
+    return archive;
+}
+
+// Copies the checked archive byte for byte into the compressor.
+void writeGivenArchive(const PackOptions& o, FileStream& archive, PackageCompressor& sink) {
+    archive.seek(0, sfx::SeekOrigin::Begin);
+    const auto size = static_cast<std::uint64_t>(archive.size());
+    ProgressBar bar(!o.quiet && StderrIsTerminal(), "compressing", size);
+    ProgressLog log(!o.quiet && !StderrIsTerminal(), "packed", size);
     std::vector<unsigned char> buffer(1 << 20);
     for (;;) {
-        const std::size_t got = archive->read(buffer.data(), buffer.size());
+        const std::size_t got = archive.read(buffer.data(), buffer.size());
         if (got == 0) break;
         sink.writeExact(buffer.data(), got);
         bar.advance(got);
+        log.advance(got);
     }
     bar.finish();
+    log.finish();
+}
+
+// The versions the installer will carry: those given, else the stub's own.
+void reportVersions(const PackOptions& o, const ResourceTree& tree, FileStream& stub, PackReport& report) {
+    report.fileVersion = o.fileVersion;
+    report.productVersion = o.productVersion;
+    if (o.fileVersion && o.productVersion) return;
+    const auto block = FindVersionBlock(tree, stub);
+    if (!block) return;
+    const VersionBlock built = ReadVersionBlock(*block);
+    if (!report.fileVersion) report.fileVersion = built.fileVersion;
+    if (!report.productVersion) report.productVersion = built.productVersion;
 }
 
 }  // namespace
 
-void RunPack(const PackOptions& o) {
+void RunPack(const PackOptions& o, PackReport& report) {
     if (o.folder && o.folder->empty())
         throw sfx::Error("--dir names no folder (it is empty); give --dir the folder to pack");
     if (o.name.size() > kMaxPackageNameUnits)
-        throw sfx::Error("--name is longer than " + std::to_string(kMaxPackageNameUnits) + " UTF-16 units");
+        throw UsageError("--name is longer than " + std::to_string(kMaxPackageNameUnits) + " UTF-16 units");
 
     // Everything about the stub and the output is checked before the
     // payload is touched and before anything is written.
@@ -253,11 +329,28 @@ void RunPack(const PackOptions& o) {
     });
     refuseCarriedPackage(o.stub, image, tree);
     readStub(o.stub, [&] {
+        reportVersions(o, tree, *stub, report);
         StampVersions(tree, *stub, o.fileVersion, o.productVersion);
         return 0;
     });
 
     if (o.folder) refuseOutputInside(*o.folder, outFolder);
+    // The payload is judged in full before anything is written, and a dry
+    // run ends right there: it checks with the very code that packs.
+    std::vector<PayloadEntry> entries;
+    std::unique_ptr<FileStream> archive;
+    if (o.folder) entries = collectFolder(o, report);
+    else archive = checkGivenArchive(o, report);
+    if (o.dryRun) {
+        // What pack would open, opened, so that an unreadable file shows now.
+        for (const PayloadEntry& e : entries)
+            if (!e.folder) openPayloadFile(e);
+        if (!o.quiet)
+            std::fprintf(stderr, "sfxpack: dry run: %zu entries, %s bytes%s; nothing written\n", report.entries,
+                         sfx::GroupedDecimal(report.payloadBytes).c_str(), leftOutText(o, report).c_str());
+        return;
+    }
+
     const std::string shownOutput = Utf8Of(o.output);
     std::optional<TempFile> compressed;
     try {
@@ -266,8 +359,8 @@ void RunPack(const PackOptions& o) {
         throw FileError(e, "write the installer into a folder this user can write to");
     }
     PackageCompressor sink(compressed->stream(), o.jobs);
-    if (o.folder) writeFolderArchive(o, outFolder, sink);
-    else writeGivenArchive(o, sink);
+    if (o.folder) writeFolderArchive(o, entries, report.payloadBytes, outFolder, sink);
+    else writeGivenArchive(o, *archive, sink);
     sink.finish();
     const std::uint64_t archiveSize = sink.archiveBytes();
     if (archiveSize > sfx::zip::kMaxArchiveSize) throw sfx::Error(ArchiveTooLargeText());
@@ -290,10 +383,18 @@ void RunPack(const PackOptions& o) {
         bar.finish();
     }
     MarkExecutable(installer.path().string().c_str());
+    // Told only once the installer is in place, so that a failed run shows
+    // no size or digest of a file that is not there.
+    const auto installerBytes = static_cast<std::uint64_t>(installer.stream().size());
+    const std::optional<std::string> digest =
+        o.digest ? std::optional<std::string>(Sha256Of(installer.stream())) : std::nullopt;
     installer.commit(o.output);
+    report.installerBytes = installerBytes;
+    report.sha256 = digest;
     if (!o.quiet)
-        std::fprintf(stderr, "sfxpack: %s: archive %llu bytes, compressed %llu bytes, stub %s\n",
-                     shownOutput.c_str(), static_cast<unsigned long long>(archiveSize),
+        std::fprintf(stderr, "sfxpack: %s: %zu entries%s, archive %llu bytes, compressed %llu bytes, stub %s\n",
+                     shownOutput.c_str(), report.entries, leftOutText(o, report).c_str(),
+                     static_cast<unsigned long long>(archiveSize),
                      static_cast<unsigned long long>(sink.compressedBytes()), Utf8Of(o.stub).c_str());
 }
 

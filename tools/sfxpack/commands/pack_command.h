@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "package/sfx_header.h"
 #include "tools/sfxpack/pe/version_block.h"
@@ -26,10 +27,31 @@ struct PackOptions {
     // Stamped into the stub's version block; without them it stays as built.
     std::optional<FourPartVersion> fileVersion;
     std::optional<FourPartVersion> productVersion;
+    // Checks everything pack would check, the same way, and writes nothing.
+    bool dryRun = false;
+    // Warnings (no inner setup, an empty payload) refuse the payload.
+    bool strict = false;
+    // Globs (see EntryGlob) of payload entries to leave out.
+    std::vector<std::string> excludes;
+    // Reports the written installer's SHA-256.
+    bool digest = false;
+};
+
+// What a run found and made, filled in as it goes, so that a failed run
+// still tells what it got to.
+struct PackReport {
+    std::size_t entries = 0;  // files and folders in the package
+    std::size_t leftOut = 0;  // by --exclude; a folder counts once
+    std::uint64_t payloadBytes = 0;  // the files' bytes as packed
+    std::optional<std::uint64_t> installerBytes;
+    std::optional<std::string> sha256;  // lower-case hex
+    std::optional<FourPartVersion> fileVersion;  // as the installer carries them
+    std::optional<FourPartVersion> productVersion;
+    std::vector<std::string> warnings;
 };
 
 // Writes the installer or raises sfx::Error with the reason; never leaves
 // a partial output or a temporary file behind.
-void RunPack(const PackOptions& options);
+void RunPack(const PackOptions& options, PackReport& report);
 
 }  // namespace sfxpack
