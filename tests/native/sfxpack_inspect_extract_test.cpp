@@ -180,7 +180,7 @@ TEST_F(Installer, ExtractKeepsAFileItCouldNotReplace) {
     HandOver(scratch.path());
     fs::permissions(target / "Setup.zip", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const CommandResult r = SfxpackUnprivileged("extract --force " + Quote(installer) + " " + Quote(target));
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 3);  // no permission to write: the system failed
     EXPECT_NE(r.err.find("Setup.zip: Permission denied"), std::string::npos) << r.err;
     ASSERT_TRUE(fs::exists(target / "Setup.zip"));
     EXPECT_EQ(ReadFileBytes(target / "Setup.zip"), "the user's own");
@@ -200,7 +200,7 @@ TEST_F(Installer, InspectWithoutRoomForItsScratchFileNamesTheFolder) {
     const fs::path tmp = scratch.path() / "tmp";
     fs::create_directory(tmp);
     const CommandResult r = sfxpackWithSmallFiles("TMPDIR=" + Quote(tmp), "inspect " + Quote(installer));
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 3);  // the system failed
     EXPECT_NE(r.err.find("cannot write the inflated archive in " + tmp.string() + ": File too large"),
               std::string::npos)
         << r.err;
@@ -213,7 +213,7 @@ TEST_F(Installer, InspectWithoutRoomForItsScratchFileNamesTheFolder) {
 TEST_F(Installer, ExtractOnAFullDiskSaysSoAndRemovesItsTarget) {
     const fs::path target = scratch.path() / "target";
     const CommandResult r = sfxpackWithSmallFiles("", "extract " + Quote(installer) + " " + Quote(target));
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 3);  // the system failed
     EXPECT_NE(r.err.find("sfxpack: error: cannot write into the target folder " + target.string() +
                          ": File too large; make room there"),
               std::string::npos)

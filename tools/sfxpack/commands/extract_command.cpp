@@ -13,6 +13,7 @@
 #include "tools/sfxpack/commands/console_host.h"
 #include "tools/sfxpack/commands/extract_target.h"
 #include "tools/sfxpack/error_line.h"
+#include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/file_stream.h"
 #include "tools/sfxpack/native_file_system.h"
@@ -106,7 +107,9 @@ int RunExtract(const ExtractOptions& o) {
     std::u16string& zipPath = archive.path();
 
     std::optional<RemovedOnStop> zipOnStop;
-    bool failed = false;
+    // The inflation's failure, by its class: a full disk is the machine's
+    // fault, a damaged stream the package's.
+    std::optional<ExitClass> failed;
     if (givenArchive) {
         archive.disown();
         zipPath = WindowsFormOf(fs::absolute(o.input));
@@ -125,7 +128,7 @@ int RunExtract(const ExtractOptions& o) {
             if (dynamic_cast<const sfx::FileCreateError*>(&e)) archive.disown();
             PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
             host.showMessage(sfx::utf8ToUtf16(e.what()));
-            failed = true;
+            failed = ExitClassOf(e);
         }
     }
 
@@ -134,16 +137,20 @@ int RunExtract(const ExtractOptions& o) {
         if (verdict != sfx::ArchiveVerdict::Present) {
             if (!failed) PrintErrorLine(doesNotUnpack(input, givenArchive));
             host.showMessage(sfx::ArchiveVerdictText(verdict, zipPath));
-            return 1;
+            return static_cast<int>(failed.value_or(ExitClass::Refused));
         }
         sfx::UnpackArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
         if (!failed) target.keep();
     } catch (const sfx::Error& e) {
         PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
         host.showMessage(sfx::utf8ToUtf16(e.what()));
-        return 1;
+        // The target took the intermediate archive or was checked a moment
+        // ago: an entry the installer cannot create there has a name or a
+        // path the file system refuses, which is the package's fault.
+        const bool entryRefused = dynamic_cast<const sfx::FileCreateError*>(&e) != nullptr;
+        return static_cast<int>(entryRefused ? ExitClass::Refused : ExitClassOf(e));
     }
-    return failed ? 1 : 0;
+    return static_cast<int>(failed.value_or(ExitClass::Done));
 }
 
 }  // namespace sfxpack
