@@ -631,7 +631,8 @@ TEST(PackCommandLine, UsageErrorsExitWithTwoAndHelpDocumentsTheExitCodes) {
                                   "pack --stub a.exe --dir d -o o --jobs all", "inspect", "extract one",
                                   "pack --stub a.exe --dir d -o o --file-version 1.2",
                                   "pack --stub a.exe --dir d -o o --name nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
-                                  "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"}) {
+                                  "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                  "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"}) {
         const CommandResult r = Sfxpack(arguments);
         EXPECT_EQ(r.exitCode, 2) << arguments;
         // One line that says what is wrong and where to look, not the help.

@@ -258,7 +258,8 @@ std::unique_ptr<FileStream> checkGivenArchive(const PackOptions& o, PackReport& 
     }
     const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
     const std::u16string path = WindowsFormOf(fs::absolute(*o.archive));
-    ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking", static_cast<std::uint64_t>(archive->size()));
+    ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking",
+                    static_cast<std::uint64_t>(archive->size()));
     const ZipCheckResult check =
         CheckZipArchive(*files, path, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
     if (!check.failures.empty() || !check.refusals.empty()) {
