@@ -128,6 +128,27 @@ TEST_F(Pipeline, EveryRefusedNameIsToldOnALineOfItsOwnThenTheCount) {
     }
 }
 
+// The walk's own refusals (links that cannot be packed) are told with the
+// refused names, each with its own way out, in a real run and a dry one.
+TEST_F(Pipeline, LinksThatCannotBePackedAreToldWithTheRefusedNames) {
+    MakeTree(payload, {{"a:b", "x"}, {"sub/", ""}, {"z.txt", "x"}});
+    fs::create_symlink("/etc/passwd", payload / "outside");
+    fs::create_symlink("sub", payload / "to-folder");
+    fs::create_symlink("gone.txt", payload / "dangling");
+    for (const char* mode : {"", "--dry-run"}) {
+        SCOPED_TRACE(mode);
+        const CommandResult r = pack(std::string("--quiet ") + mode + " --dir " + Quote(payload));
+        EXPECT_EQ(r.exitCode, 1);
+        const std::vector<std::string> lines = Lines(r.err);
+        ASSERT_EQ(lines.size(), 5u) << r.err;
+        for (const char* said : {"outside the payload folder", "leads to the folder", "which does not exist",
+                                 "refused name \"a:b\""})
+            EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
+        EXPECT_EQ(lines[4], "sfxpack: error: 4 refusals; mend these entries in the payload");
+        EXPECT_EQ(ListTree(out), std::set<std::string>{});
+    }
+}
+
 TEST_F(Pipeline, DryRunChecksAsPackDoesAndWritesNothing) {
     MakeTree(payload, {{"docs/a.txt", "12345"}, {"empty/", ""}});
     fs::create_directories(scratch.path() / "stub-folder");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "package/errors.h"
 #include "tools/sfxpack/file_error.h"
@@ -49,29 +50,32 @@ FileError unreadable(const char* what, const fs::path& path, const std::error_co
 
 // A link is followed only to a file inside the payload: the package must
 // hold what the folder holds, not whatever a link reaches on this machine.
-void checkLink(const fs::directory_entry& item, const fs::path& resolvedRoot) {
+// Why a link cannot be packed, if it cannot.
+std::optional<std::string> linkRefusal(const fs::directory_entry& item, const fs::path& resolvedRoot) {
     const auto target = FinalPath(item.path());
     if (!target) {
         std::error_code error;
         const fs::path written = fs::read_symlink(item.path(), error);
-        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to " +
-                         (error ? std::string("nothing that exists") : Utf8Of(written) + ", which does not exist") +
-                         "; remove the link or make it lead to a file in the payload folder");
+        return "the link " + Utf8Of(item.path()) + " leads to " +
+               (error ? std::string("nothing that exists") : Utf8Of(written) + ", which does not exist") +
+               "; remove the link or make it lead to a file in the payload folder";
     }
     if (!LiesWithin(resolvedRoot, *target))
-        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to " + Utf8Of(*target) +
-                         ", outside the payload folder; copy that file into the folder instead of linking to it");
+        return "the link " + Utf8Of(item.path()) + " leads to " + Utf8Of(*target) +
+               ", outside the payload folder; copy that file into the folder instead of linking to it";
     std::error_code error;
     if (fs::is_directory(*target, error))
-        throw sfx::Error("the link " + Utf8Of(item.path()) + " leads to the folder " + Utf8Of(*target) +
-                         "; a package holds no links to folders (one could pack a folder twice, or loop), so remove "
-                         "the link or put the folder itself in its place");
+        return "the link " + Utf8Of(item.path()) + " leads to the folder " + Utf8Of(*target) +
+               "; a package holds no links to folders (one could pack a folder twice, or loop), so remove "
+               "the link or put the folder itself in its place";
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::optional<std::int64_t> fixedTime,
-                                               const LeaveOut& leaveOut, std::size_t* leftOut) {
+                                               const LeaveOut& leaveOut, std::size_t* leftOut,
+                                               std::vector<std::string>* refused) {
     std::error_code error;
     const fs::file_status rootStatus = fs::status(root, error);
     if (!fs::exists(rootStatus))
@@ -107,20 +111,33 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
                 if (error) throw unreadable("the folder ", folder, error);
                 continue;
             }
-            if (IsLinkEntry(item)) checkLink(item, resolvedRoot);
-            const fs::file_status status = item.status(error);
-            if (error) throw unreadable("", item.path(), error);
-            if (fs::is_directory(status)) {
-                entry.folder = true;
-                entry.name += '/';
-                pending.push_back(item.path());
-            } else if (fs::is_regular_file(status)) {
-                entry.size = fs::file_size(item.path(), error);
+            // What the payload itself gets wrong is gathered, so that one run
+            // names all there is to mend; what keeps the walk from reading
+            // ends it at once.
+            std::optional<std::string> refusal;
+            if (IsLinkEntry(item)) refusal = linkRefusal(item, resolvedRoot);
+            if (!refusal) {
+                const fs::file_status status = item.status(error);
                 if (error) throw unreadable("", item.path(), error);
-            } else {
-                throw sfx::Error(Utf8Of(item.path()) +
-                                 " is neither a file nor a folder (a device, socket or pipe); move it out of the "
-                                 "payload folder");
+                if (fs::is_directory(status)) {
+                    entry.folder = true;
+                    entry.name += '/';
+                    pending.push_back(item.path());
+                } else if (fs::is_regular_file(status)) {
+                    entry.size = fs::file_size(item.path(), error);
+                    if (error) throw unreadable("", item.path(), error);
+                } else {
+                    refusal = Utf8Of(item.path()) +
+                              " is neither a file nor a folder (a device, socket or pipe); move it out of the "
+                              "payload folder";
+                }
+            }
+            if (refusal) {
+                if (!refused) throw sfx::Error(*refusal);
+                refused->push_back(std::move(*refusal));
+                it.increment(error);
+                if (error) throw unreadable("the folder ", folder, error);
+                continue;
             }
             const fs::file_time_type modified = fs::last_write_time(item.path(), error);
             if (error) throw unreadable("", item.path(), error);

@@ -33,10 +33,15 @@ struct PayloadEntry {
 // Entries that `leaveOut` accepts (given the "/" path, a folder's without
 // its "/") are left out, a folder with everything below it, and counted in
 // `leftOut`.
+//
+// With `refused`, the special files and the links that cannot be packed
+// are not raised but told there, a line each with its way out, and left
+// out of the entries; what cannot be read is raised all the same.
 using LeaveOut = std::function<bool(std::string_view name)>;
 std::vector<PayloadEntry> CollectPayloadFolder(const std::filesystem::path& root,
                                                std::optional<std::int64_t> fixedTime, const LeaveOut& leaveOut = {},
-                                               std::size_t* leftOut = nullptr);
+                                               std::size_t* leftOut = nullptr,
+                                               std::vector<std::string>* refused = nullptr);
 
 // The DOS time of a moment (seconds since 1970, UTC), as local or UTC wall time.
 sfx::DosDateTime DosTimeOf(std::int64_t unixSeconds, bool asUtc);

@@ -57,10 +57,11 @@ void warnAboutPayload(const PackOptions& o, PackReport& report, const std::vecto
     std::fprintf(stderr, "sfxpack: warning: %s\n", text.c_str());
 }
 
-// Every refused name is told, each on a line of its own, so that one run
-// shows all there is to rename.
-void checkNames(const std::vector<std::string>& names) {
-    std::vector<std::string> refused;
+// Every refused name is told, each on a line of its own, after what the
+// walk refused (`refused`, each line with its own way out), so that one run
+// shows all there is to mend.
+void checkNames(const std::vector<std::string>& names, std::vector<std::string> refused) {
+    const bool walkRefused = !refused.empty();
     std::string wayOut = "rename it in the payload";
     for (const std::string& name : names)
         if (auto why = CheckEntryName(name))
@@ -73,10 +74,11 @@ void checkNames(const std::vector<std::string>& names) {
         wayOut = "rename one of them";
     }
     if (refused.empty()) return;
-    if (refused.size() == 1) throw sfx::Error(refused[0] + "; " + wayOut);
+    if (refused.size() == 1) throw sfx::Error(walkRefused ? refused[0] : refused[0] + "; " + wayOut);
     std::string text;
     for (const std::string& line : refused) text += line + "\n";
-    throw sfx::Error(text + std::to_string(refused.size()) + " refusals; rename these entries in the payload");
+    throw sfx::Error(text + std::to_string(refused.size()) + " refusals; " +
+                     (walkRefused ? "mend these entries in the payload" : "rename these entries in the payload"));
 }
 
 std::unique_ptr<FileStream> openStub(const fs::path& path) {
@@ -177,9 +179,10 @@ std::vector<PayloadEntry> collectFolder(const PackOptions& o, PackReport& report
     const auto excluded = [&](std::string_view name) {
         return std::any_of(excludes.begin(), excludes.end(), [&](const EntryGlob& g) { return g.matches(name); });
     };
+    std::vector<std::string> refused;
     const std::vector<PayloadEntry> entries =
         CollectPayloadFolder(*o.folder, o.sourceDateEpoch, excludes.empty() ? LeaveOut{} : LeaveOut(excluded),
-                             &report.leftOut);
+                             &report.leftOut, &refused);
     std::vector<std::string> names;
     std::uint64_t total = 0;
     std::size_t files = 0;
@@ -199,7 +202,7 @@ std::vector<PayloadEntry> collectFolder(const PackOptions& o, PackReport& report
         throw sfx::Error("the folder's files hold " + sfx::GroupedDecimal(total) + " bytes; a package must stay below " +
                          std::to_string(sfx::zip::kArchiveSizeLimitGiB) + " GiB (" +
                          sfx::GroupedDecimal(sfx::zip::kArchiveSizeLimit) + " bytes)");
-    checkNames(names);
+    checkNames(names, std::move(refused));
     warnAboutPayload(o, report, names, files);
     return entries;
 }
