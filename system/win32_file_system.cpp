@@ -43,7 +43,7 @@ static_assert(FILE_ATTRIBUTE_READONLY == kAttrReadOnly && FILE_ATTRIBUTE_HIDDEN 
 }  // namespace
 
 std::unique_ptr<Stream> Win32FileSystem::openRead(const std::u16string& path) {
-    UniqueHandle file(CreateFileW(WidePath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    UniqueHandle file(CreateFileW(WidePath(path), GENERIC_READ, FILE_SHARE_READ | sharing_, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) throw FileOpenError(utf16ToUtf8(path), LastErrorText());
     return std::make_unique<Win32FileStream>(std::move(file));
@@ -58,7 +58,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::createFile(const std::u16string& pa
         (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
         throw FileCreateError(utf16ToUtf8(path), SystemErrorText(ERROR_ACCESS_DENIED));
 
-    UniqueHandle file(CreateFileW(WidePath(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    UniqueHandle file(CreateFileW(WidePath(path), GENERIC_READ | GENERIC_WRITE, sharing_, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) throw FileCreateError(utf16ToUtf8(path), LastErrorText());
     return std::make_unique<Win32FileStream>(std::move(file));

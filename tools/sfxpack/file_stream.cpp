@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tools/sfxpack/file_error.h"
+#include "tools/sfxpack/open_file.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -17,29 +18,17 @@
 #endif
 
 namespace sfxpack {
-namespace {
-
-std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
-#ifdef _WIN32
-    std::wstring wide(mode, mode + std::strlen(mode));
-    return _wfopen(path.c_str(), wide.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
-}
-
-}  // namespace
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
 std::unique_ptr<FileStream> FileStream::openRead(const std::filesystem::path& path) {
-    std::FILE* f = openFile(path, "rb");
+    std::FILE* f = OpenFile(path, "rb");
     if (!f) throw FileError("open", Utf8Of(path), ErrnoCode(errno));
     return std::unique_ptr<FileStream>(new FileStream(f, Utf8Of(path)));
 }
 
 std::unique_ptr<FileStream> FileStream::createNew(const std::filesystem::path& path, const std::string& shownAs) {
-    std::FILE* f = openFile(path, "w+bx");
+    std::FILE* f = OpenFile(path, "w+bx");
     if (!f) {
         if (errno == EEXIST) return nullptr;
         throw FileError("create", shownAs, ErrnoCode(errno));

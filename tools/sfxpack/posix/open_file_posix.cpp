@@ -1,0 +1,7 @@
+#include "tools/sfxpack/open_file.h"
+
+namespace sfxpack {
+
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+}  // namespace sfxpack
