@@ -108,6 +108,26 @@ unsigned jobs(const std::optional<std::string>& text) {
     return static_cast<unsigned>(value);
 }
 
+sfxpack::CompressionEngine engineOption(const std::string& text) {
+    const auto engine = sfxpack::EngineNamed(text);
+    if (!engine) throw UsageError{"--engine needs zlib or libdeflate, not \"" + text + "\""};
+    if (*engine == sfxpack::CompressionEngine::Libdeflate && !sfxpack::HasLibdeflate())
+        throw UsageError{"this build of sfxpack compresses with zlib only; --engine libdeflate needs the Linux build"};
+    return *engine;
+}
+
+// The engines this build has, the default first.
+std::string enginesText() {
+    using sfxpack::CompressionEngine;
+    const auto shown = [](CompressionEngine e, const char* note) {
+        return sfxpack::EngineName(e) + " " + sfxpack::EngineVersion(e) + " (level " +
+               std::to_string(sfxpack::EngineLevel(e)) + note + ")";
+    };
+    if (!sfxpack::HasLibdeflate())
+        return shown(CompressionEngine::Zlib, ", the default") + "; this build has no libdeflate";
+    return shown(CompressionEngine::Libdeflate, ", the default") + ", " + shown(CompressionEngine::Zlib, "");
+}
+
 std::optional<sfxpack::FourPartVersion> versionOption(Arguments& args, std::string_view name) {
     const auto text = args.value(name);
     if (!text) return std::nullopt;
@@ -132,6 +152,7 @@ void readPackOptions(Arguments& args, sfxpack::PackOptions& o) {
     if (out) o.output = sfxpack::PathFromUtf8(*out);
     if (const auto name = args.value("--name")) o.name = sfx::utf8ToUtf16(*name);
     o.jobs = jobs(args.value("--jobs"));
+    if (const auto engine = args.value("--engine")) o.engine = engineOption(*engine);
     o.fileVersion = versionOption(args, "--file-version");
     o.productVersion = versionOption(args, "--product-version");
     args.operands(0);
@@ -207,7 +228,8 @@ int run(const std::vector<std::string>& argv) {
         return kExitOk;
     }
     if (command == "--version") {
-        std::printf("sfxpack %s\nstub: %s\n", SFXPACK_VERSION, sfxpack::InstalledStubText().c_str());
+        std::printf("sfxpack %s\nstub: %s\nengines: %s\n", SFXPACK_VERSION, sfxpack::InstalledStubText().c_str(),
+                    enginesText().c_str());
         return kExitOk;
     }
     Arguments args(argv);

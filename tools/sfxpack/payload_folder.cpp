@@ -2,12 +2,12 @@
 #include "tools/sfxpack/command_line.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <optional>
 
 #include "package/errors.h"
 #include "tools/sfxpack/file_error.h"
+#include "tools/sfxpack/file_facts.h"
 #include "tools/sfxpack/resolved_path.h"
 
 namespace sfxpack {
@@ -30,11 +30,6 @@ sfx::DosDateTime DosTimeOf(std::int64_t unixSeconds, bool asUtc) {
 }
 
 namespace {
-
-std::int64_t unixSecondsOf(fs::file_time_type t) {
-    const auto system = std::chrono::file_clock::to_sys(t);
-    return std::chrono::floor<std::chrono::seconds>(system.time_since_epoch()).count();
-}
 
 std::string utf8Of(const fs::path& p) {
     const std::u8string s = p.generic_u8string();
@@ -116,16 +111,17 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
             // ends it at once.
             std::optional<std::string> refusal;
             if (IsLinkEntry(item)) refusal = linkRefusal(item, resolvedRoot);
+            // One question per entry: what it is, its size and its time.
+            FileFacts facts;
             if (!refusal) {
-                const fs::file_status status = item.status(error);
+                facts = FactsOf(item.path(), error);
                 if (error) throw unreadable("", item.path(), error);
-                if (fs::is_directory(status)) {
+                if (facts.kind == FileFacts::Kind::Folder) {
                     entry.folder = true;
                     entry.name += '/';
                     pending.push_back(item.path());
-                } else if (fs::is_regular_file(status)) {
-                    entry.size = fs::file_size(item.path(), error);
-                    if (error) throw unreadable("", item.path(), error);
+                } else if (facts.kind == FileFacts::Kind::File) {
+                    entry.size = facts.size;
                 } else {
                     refusal = Utf8Of(item.path()) +
                               " is neither a file nor a folder (a device, socket or pipe); move it out of the "
@@ -139,9 +135,7 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
                 if (error) throw unreadable("the folder ", folder, error);
                 continue;
             }
-            const fs::file_time_type modified = fs::last_write_time(item.path(), error);
-            if (error) throw unreadable("", item.path(), error);
-            entry.time = fixedTime ? DosTimeOf(*fixedTime, true) : DosTimeOf(unixSecondsOf(modified), false);
+            entry.time = fixedTime ? DosTimeOf(*fixedTime, true) : DosTimeOf(facts.modified, false);
             entries.push_back(std::move(entry));
             it.increment(error);
             if (error) throw unreadable("the folder ", folder, error);

@@ -37,6 +37,10 @@ void PrintPackJson(const PackOptions& o, const PackReport& r, const std::excepti
     json.number(static_cast<std::int64_t>(r.payloadBytes));
     version(json, "file_version", r.fileVersion);
     version(json, "product_version", r.productVersion);
+    json.key("engine");
+    json.string(EngineName(o.engine));
+    json.key("engine_version");
+    json.string(EngineVersion(o.engine));
     json.key("warnings");
     json.beginArray();
     for (const std::string& w : r.warnings) json.string(w);
