@@ -19,15 +19,17 @@ namespace {
 
 constexpr std::size_t kWindow = 32768;
 // One block being compressed per worker and a few waiting, so that a slow
-// block at the head does not leave the others idle.
+// block at the head does not leave the others idle; with large blocks one
+// waiting is enough, and memory stays near 2 MiB of input per worker.
 constexpr std::size_t kBlocksPerWorker = 3;
+constexpr std::size_t kInputPerWorker = 2 * 1024 * 1024;
 
 struct Block {
     std::vector<unsigned char> input;
     std::vector<unsigned char> dictionary;
     bool last = false;
     // Filled by the worker; read by the caller only once `done` is set.
-    std::vector<unsigned char> output;
+    BlockBuffer output;
     std::size_t outputSize = 0;
     uLong adler = 1;
     std::exception_ptr error;
@@ -87,6 +89,10 @@ struct ParallelDeflateEncoder::State {
             }
             done.notify_one();  // only the caller waits on it
         }
+    }
+
+    std::size_t blocksPerWorker() const {
+        return std::clamp<std::size_t>(kInputPerWorker / blockSize, 2, kBlocksPerWorker);
     }
 
     // Before a block goes in flight, so that a failure here leaves no block
@@ -151,7 +157,7 @@ struct ParallelDeflateEncoder::State {
             {
                 std::unique_lock lock(mutex);
                 if (!head.done) {
-                    if (!all && inFlight.size() < workers * kBlocksPerWorker) return;
+                    if (!all && inFlight.size() < workers * blocksPerWorker()) return;
                     done.wait(lock, [&] { return head.done; });
                 }
             }

@@ -14,7 +14,7 @@ constexpr int kEmptyFixedBlockValue = 2;
 class ZlibBlockCompressor final : public DeflateBlockCompressor {
 public:
     std::size_t compress(const unsigned char* history, std::size_t historySize, const unsigned char* input,
-                         std::size_t size, bool last, std::vector<unsigned char>& output) override {
+                         std::size_t size, bool last, BlockBuffer& output) override {
         deflater_.reset();
         if (historySize != 0) deflater_.setDictionary(history, historySize);
         // Room for the worst case and the boundary; grown if that is ever
@@ -47,7 +47,7 @@ public:
 
 private:
     // Deflates until the flush is through: all input taken and room left.
-    void run(int flush, std::vector<unsigned char>& output, std::size_t& have) {
+    void run(int flush, BlockBuffer& output, std::size_t& have) {
         z_stream& z = deflater_.state();
         for (;;) {
             if (have == output.size()) output.resize(output.size() * 2);

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "package/errors.h"
+#include "package/parallel_deflate_encoder.h"
 #include "package/zlib_block_compressor.h"
 #include "package/zlib_deflater.h"
 #ifdef SFXPACK_HAVE_LIBDEFLATE
@@ -12,8 +13,9 @@
 namespace sfxpack {
 namespace {
 
-// The fastest level whose streams stay at or below zlib level 9's size on
-// the packing benchmark's payloads (bench/RESULTS.md has the figures).
+// The fastest level whose streams stay at or below those of the parallel
+// gzip tool at level 9 on the packing benchmark's payloads, with 1 MiB
+// blocks (bench/RESULTS.md has the figures).
 constexpr int kLibdeflateLevel = 7;
 
 }  // namespace
@@ -47,6 +49,14 @@ std::string EngineVersion(CompressionEngine engine) {
 
 int EngineLevel(CompressionEngine engine) {
     return engine == CompressionEngine::Zlib ? sfx::ZlibDeflater::kLevel : kLibdeflateLevel;
+}
+
+std::size_t EngineBlockSize(CompressionEngine engine) {
+#ifdef SFXPACK_HAVE_LIBDEFLATE
+    if (engine == CompressionEngine::Libdeflate) return kLibdeflateBlockSize;
+#endif
+    (void)engine;
+    return sfx::ParallelDeflateEncoder::kDefaultBlockSize;
 }
 
 sfx::DeflateBlockCompressorFactory BlockCompressorsOf(CompressionEngine engine) {

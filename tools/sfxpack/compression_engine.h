@@ -5,6 +5,7 @@
 // or the thread count. The Windows build has zlib alone.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ std::string EngineName(CompressionEngine engine);
 std::string EngineVersion(CompressionEngine engine);
 // The library's own level the blocks are compressed at.
 int EngineLevel(CompressionEngine engine);
+// The input bytes of each block.
+std::size_t EngineBlockSize(CompressionEngine engine);
 
 // One compressor per worker; the engine must be one this build has.
 sfx::DeflateBlockCompressorFactory BlockCompressorsOf(CompressionEngine engine);

@@ -31,7 +31,7 @@ public:
     LibdeflateBlockCompressor& operator=(const LibdeflateBlockCompressor&) = delete;
 
     std::size_t compress(const unsigned char*, std::size_t, const unsigned char* input, std::size_t size, bool last,
-                         std::vector<unsigned char>& output) override {
+                         sfx::BlockBuffer& output) override {
         const std::size_t bound = libdeflate_deflate_compress_bound(compressor_.get(), size) + 1 + sizeof kStoredLengths;
         if (output.size() < bound) output.resize(bound);
         const std::size_t written = libdeflate_deflate_compress(compressor_.get(), input, size, output.data(), bound);
@@ -55,7 +55,6 @@ private:
 
     // Where the last deflate block starts and where the data ends, in bits.
     Bits walk(const unsigned char* data, std::size_t count, std::size_t expected) {
-        if (scratch_.size() < expected + 1) scratch_.resize(expected + 1);
         int rc = inflateReset(&walker_);
         if (rc != Z_OK) sfx::ThrowZlibError(rc);
         walker_.next_in = const_cast<unsigned char*>(data);
@@ -69,6 +68,12 @@ private:
         // Z_BLOCK stops right after each end-of-block code (128); 64 tells
         // that the block just ended was the final one.
         for (;;) {
+            // The inflater keeps its own window; the output is only looked at
+            // for its count, so one small buffer takes it over and over.
+            if (walker_.avail_out == 0) {
+                walker_.next_out = scratch_.data();
+                walker_.avail_out = static_cast<uInt>(scratch_.size());
+            }
             rc = inflate(&walker_, Z_BLOCK);
             if (rc != Z_OK) throw sfx::Error("libdeflate wrote a block zlib cannot read");
             if (!(walker_.data_type & 128)) continue;
@@ -82,7 +87,7 @@ private:
 
     std::unique_ptr<libdeflate_compressor, CompressorFree> compressor_;
     z_stream walker_{};
-    std::vector<unsigned char> scratch_;
+    std::vector<unsigned char> scratch_ = std::vector<unsigned char>(64 * 1024);
 };
 
 }  // namespace

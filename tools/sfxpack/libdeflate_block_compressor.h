@@ -12,6 +12,10 @@
 
 namespace sfxpack {
 
+// With no history to reach back into, a block compresses worst at its
+// start; blocks eight times zlib's make up for that (bench/RESULTS.md).
+inline constexpr std::size_t kLibdeflateBlockSize = 1024 * 1024;
+
 // `level` is libdeflate's, 1 to 12.
 std::unique_ptr<sfx::DeflateBlockCompressor> MakeLibdeflateBlockCompressor(int level);
 

@@ -5,7 +5,7 @@
 namespace sfxpack {
 
 PackageCompressor::PackageCompressor(sfx::Stream& target, unsigned jobs, CompressionEngine engine)
-    : encoder_(target, jobs, BlockCompressorsOf(engine)) {}
+    : encoder_(target, jobs, BlockCompressorsOf(engine), EngineBlockSize(engine)) {}
 
 std::size_t PackageCompressor::read(void*, std::size_t) { throw sfx::Error("the package compressor is write-only"); }
 
