@@ -80,7 +80,8 @@ protected:
 };
 
 TEST_P(BlockEngines, EveryJoinInflatesAndTheStreamIsTheSameForAnyWorkers) {
-    for (const std::size_t block : {std::size_t{777}, std::size_t{4096}, std::size_t{40000}}) {
+    // 262144: larger than the buffer the block walker inflates into.
+    for (const std::size_t block : {std::size_t{777}, std::size_t{4096}, std::size_t{40000}, std::size_t{262144}}) {
         for (const std::size_t size : {std::size_t{0}, block, 5 * block + 3, std::size_t{300000}}) {
             SCOPED_TRACE("block " + std::to_string(block) + ", size " + std::to_string(size));
             const Bytes input = Varied(size);
