@@ -1,8 +1,8 @@
 // The local-drive rule of the elevated run's working folder, where only the
 // system can answer it: a TEMP that is not there yet, and a parent whose
 // written path is on a fixed drive but that the system resolves elsewhere.
-// Wine calls every drive fixed, so the resolved drive's type comes from a
-// stand-in; the folder it is asked of is the one the system resolved.
+// Wine's drives are fixed ones, so the resolved drive's type comes from a
+// stand-in; the path it is asked of is the one the system resolved.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -31,8 +31,6 @@ TEST(LocalWorkingFolder, ATempOfWhichOnlyTheDriveExistsIsLocal) {
 unsigned driveZIsRemote(std::u16string_view root) {
     return root.substr(0, 1) == u"Z" ? DRIVE_REMOTE : SystemDriveType(root);
 }
-
-unsigned everyDriveIsFixed(std::u16string_view) { return DRIVE_FIXED; }
 
 // A folder on drive Z: (the Unix root under Wine), removed with all it holds.
 class FolderOnDriveZ {
@@ -73,8 +71,8 @@ TEST(LocalWorkingFolder, AParentResolvedOntoADriveThatIsNotFixedIsNotHeld) {
     EXPECT_FALSE(refused.create(parent, NewGuidText().value()));
     EXPECT_FALSE(refused.holds());
 
-    // The same folder on a drive called fixed is held, as resolved.
-    HeldWorkingFolder held(everyDriveIsFixed);
+    // As the system types the drive (fixed, under Wine), it is held, as resolved.
+    HeldWorkingFolder held;
     const std::u16string name = NewGuidText().value();
     const auto folder = held.create(parent, name);
     ASSERT_TRUE(folder);
