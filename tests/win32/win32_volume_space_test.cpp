@@ -1,9 +1,9 @@
 // What the free-space check asks of the system: the free bytes of the
 // folder itself (quotas are per folder's volume and user), the cluster size
 // of the volume's root (a mounted volume below a drive has its own), and
-// that cluster in bytes. Wine mounts no volume below a drive and answers
-// GetDiskFreeSpaceW for any folder, so the calls' arguments are shown
-// through stand-ins; the real calls answer once at the end.
+// that cluster in bytes. Wine mounts no volume below a drive, so folder
+// and root give the same answers there: the calls' arguments are shown
+// through stand-ins, and the real calls answer once at the end.
 #include <gtest/gtest.h>
 #include <windows.h>
 
