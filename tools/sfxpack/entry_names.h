@@ -29,6 +29,8 @@ std::optional<std::string> CheckWindowsPathLength(std::string_view name);
 // the file system folds it: the stub would unpack both "ä" and "Ä", and the
 // second would silently replace the first.
 std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vector<std::string>& names);
+// Every such pair, so that one run can name them all.
+std::vector<std::pair<std::string, std::string>> FindNameClashes(const std::vector<std::string>& names);
 
 // True when the inner setup (sfx::kInnerSetupName, any letter case) stands
 // at the root.
