@@ -137,7 +137,8 @@ TEST_F(Installer, InspectJsonIsAlwaysOneObjectAndQuietGivesOnlyTheVerdict) {
     };
     const fs::path reader = scratch.path() / "read-json.py";
     WriteFileBytes(reader, "import json, sys\nr = json.load(open(sys.argv[1]))\nassert isinstance(r, dict)\n"
-                           "print(r['result'])\nprint(r['reason'] or '')\nprint(json.dumps(r['bytes']))\n");
+                           "print(r['result'])\nprint((r['error'] or {}).get('message', ''))\n"
+                           "print(json.dumps(r['bytes']))\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
         const CommandResult json = Sfxpack("inspect --json " + Quote(c.file));

@@ -84,13 +84,18 @@ TEST_F(Pipeline, JsonIsOneObjectOnSuccessAndOnFailureWithTheErrorsClass) {
         fs::remove(installer);
         const CommandResult r = RunShell(c.command);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        // One line, so that `| tail -1` in a Makefile gets the whole object.
+        EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;
+        EXPECT_TRUE(r.out.ends_with("}\n")) << r.out;
         std::map<std::string, std::string> m = members(r.out);
+        EXPECT_EQ(m["schema"], "1");
+        EXPECT_EQ(m["command"], "\"pack\"");
         EXPECT_EQ(m["output"], "\"" + installer.string() + "\"");
         EXPECT_EQ(m["dry_run"], "false");
         if (!c.errorClass) {
             EXPECT_EQ(m["result"], "\"ok\"");
             EXPECT_EQ(m["error"], "null");
-            EXPECT_EQ(m["entries"], "3");  // Marvix.exe, docs/, docs/a.txt
+            EXPECT_EQ(m["entry_count"], "3");  // Marvix.exe, docs/, docs/a.txt
             EXPECT_EQ(m["bytes"], std::to_string(fs::file_size(installer)));
             const std::string sum = RunShell("sha256sum " + Quote(installer)).out.substr(0, 64);
             EXPECT_EQ(m["sha256"], "\"" + sum + "\"");
@@ -104,6 +109,7 @@ TEST_F(Pipeline, JsonIsOneObjectOnSuccessAndOnFailureWithTheErrorsClass) {
             EXPECT_NE(m["error.message"].find(c.message), std::string::npos) << m["error.message"];
             EXPECT_EQ(m["bytes"], "null");
             EXPECT_EQ(m["sha256"], "null");
+            EXPECT_EQ(m["entries"], "[]");
             EXPECT_EQ(ListTree(out), std::set<std::string>{});
             // The log still gets its error line.
             EXPECT_NE(r.err.find("sfxpack: error: "), std::string::npos) << r.err;
@@ -222,7 +228,8 @@ TEST_F(Pipeline, ExcludeLeavesOutMatchingEntriesAndWhatIsBelowThemAndCountsThem)
     fs::create_symlink("/etc/passwd", payload / "obj" / "passwd");
     const CommandResult r = pack("--exclude '*.pdb' --exclude obj --dir " + Quote(payload));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("6 entries (4 left out by --exclude)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("6 entries (4 left out by --exclude: 2 by \"*.pdb\", 2 by \"obj\")"), std::string::npos)
+        << r.err;
     const fs::path zip = scratch.path() / "inflated.zip";
     ASSERT_EQ(PeAndZipTool("inflate " + Quote(installer) + " " + Quote(zip)).exitCode, 0);
     std::set<std::string> names;
