@@ -18,6 +18,17 @@ bool among(const std::vector<std::string_view>& names, std::string_view name) {
 
 }  // namespace
 
+std::vector<std::string> ResponseFileWords(const std::string& word) {
+    std::vector<std::string> lines;
+    try {
+        lines = ReadTextLines(PathFromUtf8(std::string_view(word).substr(1)), "the response file");
+    } catch (const std::exception& e) {
+        throw UsageError{e.what()};
+    }
+    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+    return lines;
+}
+
 ArgumentList::ArgumentList(std::vector<std::string> words, const OptionNames& names) {
     read(std::move(words), names, 0);
 }
@@ -41,12 +52,11 @@ void ArgumentList::read(std::vector<std::string> words, const OptionNames& names
             }
             std::vector<std::string> lines;
             try {
-                lines = ReadTextLines(PathFromUtf8(std::string_view(word).substr(1)), "the response file");
-            } catch (const std::exception& e) {
+                lines = ResponseFileWords(word);
+            } catch (const UsageError& e) {
                 problem(e.what());
                 continue;
             }
-            std::erase_if(lines, [](const std::string& line) { return line.empty(); });
             read(std::move(lines), names, depth + 1);
         } else if (word.size() > 1 && word[0] == '-') {
             const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;

@@ -13,6 +13,10 @@
 
 namespace sfxpack {
 
+// The words of the response file that `word` ("@FILE") names, blank lines
+// left out. Raises UsageError when it cannot be read.
+std::vector<std::string> ResponseFileWords(const std::string& word);
+
 struct OptionNames {
     std::vector<std::string_view> flags;   // take no value
     std::vector<std::string_view> valued;  // take the next word (or "=value")

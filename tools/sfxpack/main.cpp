@@ -218,7 +218,14 @@ int inspect(const ArgumentList& args) {
     }
 }
 
-int run(const std::vector<std::string>& argv) {
+int run(std::vector<std::string> argv) {
+    // The command itself may come from a response file.
+    for (int depth = 0; argv.size() > 1 && argv[1].size() > 1 && argv[1][0] == '@'; ++depth) {
+        if (depth == 8) throw UsageError{"response files name each other in a loop; give the command itself"};
+        std::vector<std::string> words = sfxpack::ResponseFileWords(argv[1]);
+        argv.erase(argv.begin() + 1);
+        argv.insert(argv.begin() + 1, words.begin(), words.end());
+    }
     if (argv.size() < 2) throw UsageError{"no command given"};
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
