@@ -18,6 +18,7 @@
 #include "tools/sfxpack/file_stream.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe_package_source.h"
+#include "tools/sfxpack/portable_reason.h"
 
 namespace sfxpack {
 namespace fs = std::filesystem;
@@ -42,7 +43,7 @@ std::string explained(const sfx::Error& e, const std::string& input, const std::
         return FileError(FileError("create", file->path(), file->systemText()), kWritableTarget).what();
     // A full disk or a failing one is this machine's fault, not the package's.
     if (const auto* write = dynamic_cast<const sfx::StreamWriteError*>(&e))
-        return FileError(FileError("write into the target folder", target, write->systemText()),
+        return FileError(FileError("write into the target folder", target, PortableReason(write->systemText())),
                          "make room there, or give extract a folder on another disk")
             .what();
     return doesNotUnpack(input, givenArchive);
@@ -129,6 +130,9 @@ int RunExtract(const ExtractOptions& o) {
             PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
             host.showMessage(sfx::utf8ToUtf16(e.what()));
             failed = ExitClassOf(e);
+            // A full or failing disk leaves a cut archive that the checks
+            // below would blame on the package.
+            if (*failed == ExitClass::SystemFailed) return static_cast<int>(*failed);
         }
     }
 

@@ -133,9 +133,13 @@ InspectReport InspectInstaller(const std::filesystem::path& path, bool progress)
     r.entries = std::move(check.entries);
     r.warnings = std::move(check.refusals);
     r.problems = std::move(check.failures);
-    if (!r.problems.empty()) r.failure = r.problems.front();
-    else if (r.inflationError)
-        r.failure = "the package stream does not inflate; the installer shows \"" + *r.inflationError + "\"";
+    // A stream that does not inflate cuts the archive short: what the
+    // archive checks find then follows from the inflation's error.
+    if (r.inflationError)
+        r.failure = "the package stream does not inflate (" + *r.inflationError + "); the installer shows \"" +
+                    *r.inflationError + "\"" + (r.problems.empty() ? "" : " and then \"" + r.problems.front() + "\"");
+    else if (!r.problems.empty())
+        r.failure = r.problems.front();
     return r;
 }
 

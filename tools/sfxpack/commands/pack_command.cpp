@@ -152,7 +152,7 @@ fs::path checkOutput(const PackOptions& o) {
     }
     const fs::path outFolder = fs::absolute(o.output).parent_path();
     if (!fs::is_directory(outFolder, error))
-        throw sfx::Error("the output's folder " + Utf8Of(outFolder) + " does not exist; create it first");
+        throw sfx::Error("the output's folder " + Utf8Of(o.output.parent_path()) + " does not exist; create it first");
     if (IsSameFile(o.output, o.stub))
         throw sfx::Error("the output " + output + " is the stub " + Utf8Of(o.stub) +
                          " itself, which packing would overwrite; give -o another file");
@@ -335,10 +335,12 @@ std::unique_ptr<FileStream> checkGivenArchive(const PackOptions& o, PackReport& 
     const ZipCheckResult check =
         CheckZipArchive(*files, path, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
     if (!check.failures.empty() || !check.refusals.empty()) {
-        std::string text = "the archive " + shown + " is not a valid package archive:";
-        for (const std::string& p : check.failures) text += "\n  " + p;
-        for (const std::string& p : check.refusals) text += "\n  " + p;
-        throw sfx::Error(text);
+        std::vector<std::string> lines;
+        for (const auto* list : {&check.failures, &check.refusals})
+            for (const std::string& p : *list)
+                lines.push_back("the archive " + shown + " is not a valid package archive: " + p);
+        if (lines.size() == 1) throw sfx::Error(WithWayOut(lines[0], "make the archive again, or pack the folder with --dir"));
+        refuseAll(lines, "make the archive again, or pack the folder with --dir");
     }
     bar.finish();
     std::vector<std::string> names;
@@ -409,9 +411,11 @@ void writeDepfile(const PackOptions& o, const std::vector<PayloadEntry>& entries
     WriteFileSafely(*o.depfile, "the depfile", text);
 }
 
-}  // namespace
+bool writesOutput(const std::string& action) {
+    return action.starts_with("write") || action.starts_with("seek");
+}
 
-void RunPack(const PackOptions& o, PackReport& report) {
+void runPack(const PackOptions& o, PackReport& report) {
     if (o.folder && o.folder->empty())
         throw sfx::Error("--dir names no folder (it is empty); give --dir the folder to pack");
     if (o.name.size() > kMaxPackageNameUnits)
@@ -501,6 +505,20 @@ void RunPack(const PackOptions& o, PackReport& report) {
                      shownOutput.c_str(), sfx::GroupedDecimal(report.entries).c_str(), leftOutText(o, report).c_str(),
                      sfx::GroupedDecimal(archiveSize).c_str(), sfx::GroupedDecimal(sink.compressedBytes()).c_str(),
                      Utf8Of(o.stub).c_str());
+}
+
+}  // namespace
+
+void RunPack(const PackOptions& o, PackReport& report) {
+    // What fails to be written fails for want of room or of a working
+    // disk, wherever it happens: the way out is the same.
+    try {
+        runPack(o, report);
+    } catch (const FileError& e) {
+        if (!writesOutput(e.action()) || std::string_view(e.what()).find("; ") != std::string_view::npos) throw;
+        throw FileError(e, "make room beside the output (packing needs about twice the installer's size there), "
+                           "or write it to another disk");
+    }
 }
 
 }  // namespace sfxpack
