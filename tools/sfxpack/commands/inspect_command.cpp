@@ -137,7 +137,7 @@ InspectReport InspectInstaller(const std::filesystem::path& path, bool progress)
     // archive checks find then follows from the inflation's error.
     if (r.inflationError)
         r.failure = "the package stream does not inflate (" + *r.inflationError + "); the installer shows \"" +
-                    *r.inflationError + "\"" + (r.problems.empty() ? "" : " and then \"" + r.problems.front() + "\"");
+                    *r.inflationError + "\"";
     else if (!r.problems.empty())
         r.failure = r.problems.front();
     return r;
