@@ -135,7 +135,7 @@ void readPackOptions(const ArgumentList& args, sfxpack::PackOptions& o) {
     if (dir.has_value() == zip.has_value()) throw UsageError{"pack needs either --dir or --zip"};
     if (zip && o.deflateEntries) throw UsageError{"--deflate-entries applies to --dir only"};
     readExcludeFiles(args, o.excludes);
-    if (zip && !o.excludes.empty()) throw UsageError{"--exclude applies to --dir only"};
+    if (zip && !o.excludes.empty()) throw UsageError{"--exclude and --exclude-from apply to --dir only"};
     if (stub) {
         o.stub = sfxpack::PathFromUtf8(*stub);
     } else if (const auto installed = sfxpack::FindInstalledStub()) {
