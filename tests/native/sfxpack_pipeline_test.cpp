@@ -322,8 +322,9 @@ assert m["sha256"] == p["sha256"] and m["bytes"] == p["bytes"] and p["manifest"]
 assert m["file_version"] == i["file_version"] and m["product_version"] == i["product_version"]
 )");
     const CommandResult compared =
-        RunShell("/usr/bin/python3 " + Quote(scratch.path() / "compare.py") + " " + Quote(scratch.path() / "pack.json") +
-                 " " + Quote(manifest) + " " + Quote(scratch.path() / "inspect.json"));
+        RunShell("/usr/bin/python3 " + Quote(scratch.path() / "compare.py") + " " +
+                 Quote(scratch.path() / "pack.json") + " " + Quote(manifest) + " " +
+                 Quote(scratch.path() / "inspect.json"));
     EXPECT_EQ(compared.exitCode, 0) << compared.err;
     const std::string sum = RunShell("sha256sum " + Quote(installer)).out.substr(0, 64);
     EXPECT_NE(ReadFileBytes(manifest).find(sum), std::string::npos);

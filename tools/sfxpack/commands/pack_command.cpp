@@ -60,9 +60,6 @@ void warnAboutPayload(const PackOptions& o, PackReport& report, const std::vecto
     std::fprintf(stderr, "sfxpack: warning: %s\n", text.c_str());
 }
 
-// Every refused name is told, each on a line of its own, after what the
-// walk refused (`refused`, each line with its own way out), so that one run
-// shows all there is to mend.
 // Lines of refusals as one error: a single one as it is, several each on
 // a line of its own and then their count with the way out for them all.
 [[noreturn]] void refuseAll(const std::vector<std::string>& refused, const std::string& wayOut) {
@@ -72,6 +69,9 @@ void warnAboutPayload(const PackOptions& o, PackReport& report, const std::vecto
     throw sfx::Error(text + sfx::GroupedDecimal(refused.size()) + " refusals; " + wayOut);
 }
 
+// Every refused name is told, each on a line of its own, after what the
+// walk refused (`refused`, each line with its own way out), so that one run
+// shows all there is to mend.
 void checkNames(const std::vector<std::string>& names, std::vector<std::string> refused) {
     const bool walkRefused = !refused.empty();
     std::string wayOut = "rename it in the payload";
@@ -339,8 +339,9 @@ std::unique_ptr<FileStream> checkGivenArchive(const PackOptions& o, PackReport& 
         for (const auto* list : {&check.failures, &check.refusals})
             for (const std::string& p : *list)
                 lines.push_back("the archive " + shown + " is not a valid package archive: " + p);
-        if (lines.size() == 1) throw sfx::Error(WithWayOut(lines[0], "make the archive again, or pack the folder with --dir"));
-        refuseAll(lines, "make the archive again, or pack the folder with --dir");
+        const char* wayOut = "make the archive again, or pack the folder with --dir";
+        if (lines.size() == 1) throw sfx::Error(WithWayOut(lines[0], wayOut));
+        refuseAll(lines, wayOut);
     }
     bar.finish();
     std::vector<std::string> names;
