@@ -140,12 +140,6 @@ std::vector<std::pair<std::string, std::string>> FindNameClashes(const std::vect
     return clashes;
 }
 
-std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vector<std::string>& names) {
-    auto clashes = FindNameClashes(names);
-    if (clashes.empty()) return std::nullopt;
-    return std::move(clashes.front());
-}
-
 bool HasInnerSetup(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         if (upper(name) == upper(sfx::utf16ToUtf8(sfx::kInnerSetupName))) return true;
