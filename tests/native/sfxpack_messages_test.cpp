@@ -161,7 +161,7 @@ const Message kMessages[] = {
          fs::create_directories(s / "t");
          fs::permissions(s / "t", fs::perms::owner_read | fs::perms::owner_exec);
          return std::string("extract Setup.exe t");
-     }, 3, {"Setup.zip: Permission denied", "a target folder this user can write to",
+     }, 3, {"cannot create t/Setup.zip: Permission denied", "a target folder this user can write to",
             "the installer would show: \"Datei \""}},
     {"extract_target_cannot_be_made", [](auto& s) {
          fs::create_directories(s / "t");
