@@ -122,8 +122,9 @@ TEST_F(Pipeline, JsonCountsWhatTheExcludesLeftOutApartFromTheEntries) {
     const CommandResult r = pack("--json --dry-run --exclude '*.pdb' --dir " + Quote(payload));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::map<std::string, std::string> m = members(r.out);
-    EXPECT_EQ(m["entries"], "3");  // Marvix.exe, docs/, docs/a.txt
+    EXPECT_EQ(m["entry_count"], "3");  // Marvix.exe, docs/, docs/a.txt
     EXPECT_EQ(m["left_out"], "2");
+    EXPECT_EQ(m["excludes"], "[{\"pattern\": \"*.pdb\", \"left_out\": 2}]");
 }
 
 TEST_F(Pipeline, EveryRefusedNameIsToldOnALineOfItsOwnThenTheCount) {
