@@ -47,7 +47,7 @@ using sfxpack::ArgumentList;
 
 const sfxpack::OptionNames kPackOptions{
     {"--deflate-entries", "--quiet", "--dry-run", "--strict", "--json", "--help", "-h"},
-    {"--stub", "--dir", "--zip", "-o", "--output", "--name", "--jobs", "--file-version", "--product-version",
+    {"--stub", "--dir", "--zip", "-o", "--output", "--name", "--jobs", "--engine", "--file-version", "--product-version",
      "--exclude", "--exclude-from", "--manifest", "--depfile"}};
 const sfxpack::OptionNames kPackRawOptions{{"--help", "-h"}, {"--stub", "--size", "--name", "--data", "-o"}};
 const sfxpack::OptionNames kInspectOptions{{"--quiet", "--json", "--help", "-h"}, {}};
@@ -83,6 +83,26 @@ unsigned jobs(const std::optional<std::string>& text) {
     if (text->empty() || *end != 0 || errno != 0 || value < 1 || value > kMaxJobs)
         throw UsageError{"--jobs needs a number from 1 to " + std::to_string(kMaxJobs)};
     return static_cast<unsigned>(value);
+}
+
+sfxpack::CompressionEngine engineOption(const std::string& text) {
+    const auto engine = sfxpack::EngineNamed(text);
+    if (!engine) throw UsageError{"--engine needs zlib or libdeflate, not \"" + text + "\""};
+    if (*engine == sfxpack::CompressionEngine::Libdeflate && !sfxpack::HasLibdeflate())
+        throw UsageError{"this build of sfxpack compresses with zlib only; --engine libdeflate needs the Linux build"};
+    return *engine;
+}
+
+// The engines this build has, the default first.
+std::string enginesText() {
+    using sfxpack::CompressionEngine;
+    const auto shown = [](CompressionEngine e, const char* note) {
+        return sfxpack::EngineName(e) + " " + sfxpack::EngineVersion(e) + " (level " +
+               std::to_string(sfxpack::EngineLevel(e)) + note + ")";
+    };
+    if (!sfxpack::HasLibdeflate())
+        return shown(CompressionEngine::Zlib, ", the default") + "; this build has no libdeflate";
+    return shown(CompressionEngine::Libdeflate, ", the default") + ", " + shown(CompressionEngine::Zlib, "");
 }
 
 std::optional<sfxpack::FourPartVersion> versionOption(const ArgumentList& args, std::string_view name) {
@@ -127,6 +147,7 @@ void readPackOptions(const ArgumentList& args, sfxpack::PackOptions& o) {
     if (out) o.output = sfxpack::PathFromUtf8(*out);
     if (const auto name = args.value("--name")) o.name = sfx::utf8ToUtf16(*name);
     o.jobs = jobs(args.value("--jobs"));
+    if (const auto engine = args.value("--engine")) o.engine = engineOption(*engine);
     o.fileVersion = versionOption(args, "--file-version");
     o.productVersion = versionOption(args, "--product-version");
     if (const auto manifest = args.value("--manifest")) o.manifest = sfxpack::PathFromUtf8(*manifest);
@@ -234,7 +255,8 @@ int run(std::vector<std::string> argv) {
     }
     if (command == "--version") {
         if (argv.size() > 2) throw UsageError{"--version takes no more words, not \"" + argv[2] + "\""};
-        std::printf("sfxpack %s\nstub: %s\n", SFXPACK_VERSION, sfxpack::InstalledStubText().c_str());
+        std::printf("sfxpack %s\nstub: %s\nengines: %s\n", SFXPACK_VERSION, sfxpack::InstalledStubText().c_str(),
+                    enginesText().c_str());
         return kExitOk;
     }
     const sfxpack::OptionNames* names = command == "pack"       ? &kPackOptions
