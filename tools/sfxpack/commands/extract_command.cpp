@@ -16,6 +16,8 @@
 #include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/guarded_file_system.h"
+#include "tools/sfxpack/made_items.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe_package_source.h"
 
@@ -38,6 +40,7 @@ std::string doesNotUnpack(const std::string& input, bool givenArchive) {
 
 // What the installer's own code raised, said for the log, with the way out.
 std::string explained(const sfx::Error& e, const std::string& input, const std::string& target, bool givenArchive) {
+    if (dynamic_cast<const EntryInTheWay*>(&e)) return e.what();
     if (const auto* file = dynamic_cast<const sfx::FileCreateError*>(&e))
         return FileError(FileError("create", file->path(), file->systemText()), kWritableTarget).what();
     // A full disk or a failing one is this machine's fault, not the package's.
@@ -99,14 +102,15 @@ int RunExtract(const ExtractOptions& o) {
         }
     }
     ExtractTarget target(o.folder, o.force);
-    const std::u16string folder = sfx::withTrailingBackslash(WindowsFormOf(fs::absolute(o.folder)));
+    const std::u16string folder = sfx::withTrailingBackslash(WindowsFormOf(target.path()));
     ConsoleHost host(folder, o.pause, givenArchive);
-    const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
-    sfx::FileSystem& fileSystem = *files;
+    // What the installer's code makes is registered for a stop by what it
+    // is; a user's file that it replaces (at the archive's path, with
+    // --force) is not its own and stays.
+    GuardedFileSystem fileSystem(MakeNativeFileSystem());
     IntermediateArchive archive(fileSystem);
     std::u16string& zipPath = archive.path();
 
-    std::optional<RemovedOnStop> zipOnStop;
     // The inflation's failure, by its class: a full disk is the machine's
     // fault, a damaged stream the package's.
     std::optional<ExitClass> failed;
@@ -114,18 +118,13 @@ int RunExtract(const ExtractOptions& o) {
         archive.disown();
         zipPath = WindowsFormOf(fs::absolute(o.input));
     } else {
-        // A file already at the archive's path is the user's: it is never
-        // removed on a stop, whether or not the run could replace it.
-        std::error_code error;
-        const fs::path plannedZip = NativeFormOf(sfx::ZipPathFor(WindowsFormOf(fs::absolute(o.input)), folder));
-        if (!fs::exists(fs::symlink_status(plannedZip, error)))
-            zipOnStop.emplace(plannedZip, RemovedOnStop::Kind::File);
         // As in the stub: an inflation error is shown, and the archive
         // checks that follow report what it left behind.
         try {
             sfx::InflatePackage(*source, WindowsFormOf(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
         } catch (const sfx::Error& e) {
-            if (dynamic_cast<const sfx::FileCreateError*>(&e)) archive.disown();
+            if (dynamic_cast<const sfx::FileCreateError*>(&e) || dynamic_cast<const EntryInTheWay*>(&e))
+                archive.disown();
             PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
             host.showMessage(sfx::utf8ToUtf16(e.what()));
             failed = ExitClassOf(e);
@@ -147,7 +146,8 @@ int RunExtract(const ExtractOptions& o) {
         // The target took the intermediate archive or was checked a moment
         // ago: an entry the installer cannot create there has a name or a
         // path the file system refuses, which is the package's fault.
-        const bool entryRefused = dynamic_cast<const sfx::FileCreateError*>(&e) != nullptr;
+        const bool entryRefused =
+            dynamic_cast<const sfx::FileCreateError*>(&e) != nullptr || dynamic_cast<const EntryInTheWay*>(&e) != nullptr;
         return static_cast<int>(entryRefused ? ExitClass::Refused : ExitClassOf(e));
     }
     return static_cast<int>(failed.value_or(ExitClass::Done));
