@@ -126,7 +126,8 @@ int RunExtract(const ExtractOptions& o) {
             if (dynamic_cast<const sfx::FileCreateError*>(&e) || dynamic_cast<const EntryInTheWay*>(&e))
                 archive.disown();
             PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
-            host.showMessage(sfx::utf8ToUtf16(e.what()));
+            // The packer's own refusal is nothing the installer would show.
+            if (!dynamic_cast<const EntryInTheWay*>(&e)) host.showMessage(sfx::utf8ToUtf16(e.what()));
             failed = ExitClassOf(e);
         }
     }
@@ -139,10 +140,16 @@ int RunExtract(const ExtractOptions& o) {
             return static_cast<int>(failed.value_or(ExitClass::Refused));
         }
         sfx::UnpackArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
-        if (!failed) target.keep();
+        if (!failed) {
+            // Unpacked in full: the run is done, and a stop from here on
+            // changes nothing.
+            HoldStops();
+            target.keep();
+        }
     } catch (const sfx::Error& e) {
         PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
-        host.showMessage(sfx::utf8ToUtf16(e.what()));
+        // The packer's own refusal is nothing the installer would show.
+        if (!dynamic_cast<const EntryInTheWay*>(&e)) host.showMessage(sfx::utf8ToUtf16(e.what()));
         // The target took the intermediate archive or was checked a moment
         // ago: an entry the installer cannot create there has a name or a
         // path the file system refuses, which is the package's fault.
