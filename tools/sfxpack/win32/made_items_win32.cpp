@@ -4,6 +4,7 @@
 
 #include <io.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "package/errors.h"
@@ -60,35 +61,53 @@ void deleteThrough(HANDLE handle, DWORD attributes) {
 bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 bool isFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
-// Empties the folder at `path`, which the caller holds open without delete
-// sharing (so that the name leads to it throughout). Every level below is
-// held the same way while it is emptied; a link or junction is deleted as
-// the link, never entered, whether the listing or the handle says so. One
-// pass: the creation gate is closed, so nothing of the run's comes back.
-void empty(const std::wstring& path) {
-    struct Listed {
-        std::wstring name;
-        DWORD attributes;
-    };
-    std::vector<Listed> listed;
-    WIN32_FIND_DATAW found;
-    const HANDLE search =
-        FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") listed.push_back({name, found.dwFileAttributes});
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+struct Listed {
+    std::wstring name;
+    DWORD attributes;
+};
 
-    for (const Listed& item : listed) {
+// What the folder held as `folder` holds, listed through that handle.
+std::vector<Listed> listingOf(HANDLE folder) {
+    std::vector<Listed> names;
+    std::vector<std::uint64_t> buffer(8192);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+    while (GetFileInformationByHandleEx(folder, FileFullDirectoryInfo, buffer.data(),
+                                        static_cast<DWORD>(buffer.size() * sizeof buffer[0]))) {
+        for (std::size_t at = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(bytes + at);
+            const std::wstring name(entry->FileName, entry->FileNameLength / sizeof(WCHAR));
+            if (name != L"." && name != L"..") names.push_back({name, entry->FileAttributes});
+            if (entry->NextEntryOffset == 0) break;
+            at += entry->NextEntryOffset;
+        }
+    }
+    return names;
+}
+
+constexpr DWORD kRemovalAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+
+// Empties the folder at `path`, held as `folder` without delete sharing
+// (so that the name leads to it throughout). Every level below is held the
+// same way while it is emptied; a link or junction is deleted as the link,
+// never entered. One pass: the creation gate is closed, so nothing of the
+// run's comes back.
+void empty(HANDLE folder, const std::wstring& path) {
+    for (const Listed& item : listingOf(folder)) {
         const std::wstring child = path + L"\\" + item.name;
-        UniqueHandle held = openForRemoval(child, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        // Open elsewhere with delete sharing only (a file being written).
+        // A link as the listing shows it: Wine opens a Unix link to a
+        // folder as the folder, whatever the flags say, so it is deleted by
+        // its name, which takes the link itself.
+        if (isLink(item.attributes)) {
+            if (!isFolder(item.attributes) || !RemoveDirectoryW(child.c_str())) DeleteFileW(child.c_str());
+            continue;
+        }
+        UniqueHandle held(CreateFileW(child.c_str(), kRemovalAccess | FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, kOwnLevel, nullptr));
+        // Open elsewhere without read sharing, or with delete sharing only.
         if (!held) held = openForRemoval(child, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
         Facts facts;
         if (!held || !factsOf(held.get(), facts)) continue;
-        if (isFolder(facts.attributes) && !isLink(facts.attributes) && !isLink(item.attributes)) empty(child);
+        if (isFolder(facts.attributes) && !isLink(facts.attributes)) empty(held.get(), child);
         deleteThrough(held.get(), facts.attributes);
     }
 }
@@ -116,7 +135,7 @@ public:
     MadeTree(std::wstring path, UniqueHandle held) : path_(std::move(path)), held_(std::move(held)) {}
     void remove() noexcept override {
         if (!held_) return;
-        empty(path_);
+        empty(held_.get(), path_);
         deleteThrough(held_.get(), 0);
         held_ = UniqueHandle();
     }
