@@ -174,6 +174,8 @@ TEST_F(Stop, MidPackLeavesNoTemporaryFile) {
         const pid_t child = start({"pack", "--quiet", "--jobs", "1", "--stub", StubFixture("stub-append.exe"), "--dir",
                                    (scratch.path() / "big").string(), "-o", (out / "Setup.exe").string()});
         const Ending e = stopWhen(child, [&] { return holdsAFileNamed(out, ".sfxpack-", 1 << 20); }, signal);
+        // A run that hangs once hangs for every signal: one bound is enough.
+        ASSERT_TRUE(e.inTime);
         EXPECT_TRUE(endedBy(e, signal)) << e.inTime << " " << e.status;
         EXPECT_TRUE(fs::is_empty(out));
     }
@@ -190,6 +192,7 @@ TEST_F(Stop, MidExtractLeavesNoArchiveAndNoFolderOfItsOwn) {
             if (existing) fs::create_directory(target);
             const Ending e = stopWhen(
                 extractSlowly(target), [&] { return holdsAFileNamed(target / "many", ".txt", 0); }, signal);
+            ASSERT_TRUE(e.inTime);
             EXPECT_TRUE(endedBy(e, signal)) << e.inTime << " " << e.status;
             if (existing) {
                 EXPECT_TRUE(fs::is_empty(target)) << ListTree(target).size();
