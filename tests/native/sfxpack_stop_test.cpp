@@ -304,6 +304,31 @@ TEST_F(Stop, LeavesTheUsersFileAtTheArchivesName) {
     EXPECT_EQ(ListTree(target), std::set<std::string>{"Setup.zip"});
 }
 
+// Not a stop, but the same slow run: a folder of the target that the run
+// made is swapped for a link to another user's folder halfway. What comes
+// after is refused before anything there is created or emptied, and the
+// failed run takes the target with it, the link as the link.
+using Swap = Stop;
+TEST_F(Swap, AFolderSwappedForALinkHalfwayIsNeverWrittenThrough) {
+    const fs::path victim = scratch.path() / "victim";
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 600; ++i) files.push_back({"f" + std::to_string(i) + ".txt", "the victim's"});
+    MakeTree(victim, files);
+    const std::set<std::string> before = ListTree(victim);
+    const fs::path target = out / "target";
+    const pid_t child = extractSlowly(target);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!holdsAFileNamed(target / "many", ".txt", 0) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    fs::rename(target / "many", target / "many.real");
+    fs::create_directory_symlink(victim, target / "many");
+    const Ending e = awaitEnd(child, std::chrono::seconds(30));
+    EXPECT_TRUE(e.inTime && WIFEXITED(e.status) && WEXITSTATUS(e.status) == 1) << e.status;
+    EXPECT_EQ(ListTree(victim), before);
+    for (const auto& [name, content] : files) ASSERT_EQ(ReadFileBytes(victim / name), content) << name;
+    EXPECT_TRUE(fs::is_empty(out)) << ListTree(out).size();
+}
+
 // Once the installer is in place the run is done: a stop while its report
 // still waits for the reader (stdout a full pipe) neither removes the
 // installer nor fails the run, and the report is whole.

@@ -58,13 +58,16 @@ private:
 
 }  // namespace
 
+GuardedFileSystem::GuardedFileSystem(std::unique_ptr<sfx::FileSystem> plain, const std::filesystem::path& target)
+    : plain_(std::move(plain)), within_(FinalPathOf(target)) {}
+
 std::unique_ptr<sfx::Stream> GuardedFileSystem::openRead(const std::u16string& path) {
     return std::make_unique<GatedFile>([&]() -> std::unique_ptr<sfx::Stream> { return plain_->openRead(path); });
 }
 
 std::unique_ptr<sfx::OutputFile> GuardedFileSystem::createFile(const std::u16string& path) {
     return std::make_unique<GatedFile>([&]() -> std::unique_ptr<sfx::Stream> {
-        EntryFile entry = CreateEntryFile(path);
+        EntryFile entry = CreateEntryFile(path, within_);
         if (entry.made) made_.emplace_back(std::move(entry.made));
         return std::move(entry.file);
     });

@@ -4,7 +4,9 @@
 // the target never counts as one of its folders.
 #pragma once
 
+#include <filesystem>
 #include <list>
+#include <string>
 #include <memory>
 
 #include "package/file_system.h"
@@ -14,7 +16,8 @@ namespace sfxpack {
 
 class GuardedFileSystem final : public sfx::FileSystem {
 public:
-    explicit GuardedFileSystem(std::unique_ptr<sfx::FileSystem> plain) : plain_(std::move(plain)) {}
+    // Entries are written only inside `target`.
+    GuardedFileSystem(std::unique_ptr<sfx::FileSystem> plain, const std::filesystem::path& target);
 
     std::unique_ptr<sfx::Stream> openRead(const std::u16string& path) override;
     std::unique_ptr<sfx::OutputFile> createFile(const std::u16string& path) override;
@@ -31,6 +34,7 @@ public:
 
 private:
     std::unique_ptr<sfx::FileSystem> plain_;
+    std::string within_;
     std::list<RemovedOnStop> made_;
 };
 

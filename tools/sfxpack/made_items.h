@@ -37,14 +37,21 @@ public:
                      "remove it, or give extract an empty or a new folder") {}
 };
 
+// A folder as the system finally names it, links resolved (UTF-8); empty
+// when that cannot be read.
+std::string FinalPathOf(const std::filesystem::path& folder);
+
 // An entry's file, created without following a link: a new one when the
-// name is free (`made` set), else the regular file there, emptied. Raises
-// EntryInTheWay, or sfx::FileCreateError with the system's text.
+// name is free (`made` set), else the regular file there, emptied. It must
+// end up inside the folder whose final path is `within`: a level of its
+// path swapped for a link meanwhile is refused, before anything there is
+// emptied (a file made there goes again). Raises EntryInTheWay, or
+// sfx::FileCreateError with the system's text.
 struct EntryFile {
     std::unique_ptr<sfx::OutputFile> file;
     std::unique_ptr<MadeItem> made;
 };
-EntryFile CreateEntryFile(const std::u16string& path);
+EntryFile CreateEntryFile(const std::u16string& path, const std::string& within);
 
 // An entry's folder: null when a folder (not a link) is there already.
 // Raises EntryInTheWay for anything else in its place, FileCreateError

@@ -107,7 +107,7 @@ int RunExtract(const ExtractOptions& o) {
     // What the installer's code makes is registered for a stop by what it
     // is; a user's file that it replaces (at the archive's path, with
     // --force) is not its own and stays.
-    GuardedFileSystem fileSystem(MakeNativeFileSystem());
+    GuardedFileSystem fileSystem(MakeNativeFileSystem(), target.path());
     IntermediateArchive archive(fileSystem);
     std::u16string& zipPath = archive.path();
 

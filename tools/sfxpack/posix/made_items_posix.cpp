@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -168,11 +170,47 @@ std::unique_ptr<MadeItem> MakeFolderTree(const std::filesystem::path& parent, co
     return tree;
 }
 
-EntryFile CreateEntryFile(const std::u16string& path) {
+std::string FinalPathOf(const std::filesystem::path& folder) {
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
+}
+
+namespace {
+
+// Where the open file finally is.
+std::string finalPathOf(int fd) {
+    char text[PATH_MAX + 1];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), text, PATH_MAX);
+    return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+}
+
+// Only the last level is opened without following; one above it may have
+// been swapped for a link since its check.
+void refuseOutside(int fd, const std::string& native, const std::string& within, bool made) {
+    if (within.empty()) return;
+    const std::string final = finalPathOf(fd);
+    if (final.size() > within.size() && final.compare(0, within.size(), within) == 0 &&
+        (within.back() == '/' || final[within.size()] == '/'))
+        return;
+    if (made) {
+        struct stat opened{}, named{};
+        if (fstat(fd, &opened) == 0 && lstat(final.c_str(), &named) == 0 && identityOf(opened) == identityOf(named))
+            ::unlink(final.c_str());
+    }
+    throw EntryInTheWay(native, "a link on the way");
+}
+
+}  // namespace
+
+EntryFile CreateEntryFile(const std::u16string& path, const std::string& within) {
     const std::string native = sfx::PosixPath(path);
     int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
         auto stream = std::make_unique<sfx::PosixFileStream>(fd);
+        refuseOutside(fd, native, within, true);
         struct stat st{};
         fstat(fd, &st);
         return {std::move(stream), std::make_unique<MadeEntry>(native, st)};
@@ -191,6 +229,7 @@ EntryFile CreateEntryFile(const std::u16string& path) {
     struct stat st{};
     if (fstat(fd, &st) != 0) throw sfx::FileCreateError(native, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) throw EntryInTheWay(native, "something that is not a regular file");
+    refuseOutside(fd, native, within, false);
     // As the installer refuses a read-only file on Windows.
     if ((st.st_mode & kAnyWrite) == 0) throw sfx::FileCreateError(native, std::strerror(EACCES));
     if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0)

@@ -186,14 +186,45 @@ std::unique_ptr<MadeItem> MakeFolderTree(const std::filesystem::path& parent, co
     return tree;
 }
 
-EntryFile CreateEntryFile(const std::u16string& path) {
+namespace {
+
+std::string finalPathOf(HANDLE handle) {
+    wchar_t text[32768];
+    const DWORD length = GetFinalPathNameByHandleW(handle, text, 32768, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= 32768) return {};
+    return sfx::utf16ToUtf8(std::u16string(text, text + length));
+}
+
+// Only the last level is opened as itself; one above it may have been
+// swapped for a link or junction since its check.
+void refuseOutside(HANDLE file, const std::string& shown, const std::string& within, bool made) {
+    if (within.empty()) return;
+    const std::string final = finalPathOf(file);
+    if (final.size() > within.size() && final.compare(0, within.size(), within) == 0 &&
+        (within.back() == '\\' || final[within.size()] == '\\'))
+        return;
+    if (made) deleteThrough(file, 0);
+    throw EntryInTheWay(shown, "a link on the way");
+}
+
+}  // namespace
+
+std::string FinalPathOf(const std::filesystem::path& folder) {
+    const UniqueHandle held(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return held ? finalPathOf(held.get()) : std::string();
+}
+
+EntryFile CreateEntryFile(const std::u16string& path, const std::string& within) {
     const std::wstring wide = widePath(path);
     const std::string shown = sfx::utf16ToUtf8(path);
     // Delete sharing: a stopped run removes what it has open.
     constexpr DWORD kSharing = FILE_SHARE_DELETE;
-    UniqueHandle file(CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kSharing, nullptr, CREATE_NEW,
+    UniqueHandle file(CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kSharing, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (file) {
+        refuseOutside(file.get(), shown, within, true);
         Facts facts;
         factsOf(file.get(), facts);
         auto made = std::make_unique<MadeEntry>(wide, facts.identity);
@@ -215,6 +246,7 @@ EntryFile CreateEntryFile(const std::u16string& path) {
     if (GetFileType(file.get()) != FILE_TYPE_DISK) throw EntryInTheWay(shown, "a device");
     if (factsOf(file.get(), facts) && (isLink(facts.attributes) || isFolder(facts.attributes)))
         throw EntryInTheWay(shown, "a link");
+    refuseOutside(file.get(), shown, within, false);
     if (!SetEndOfFile(file.get())) throw sfx::FileCreateError(shown, sfx::LastErrorText());
     return {std::make_unique<sfx::Win32FileStream>(std::move(file)), nullptr};
 }
