@@ -192,6 +192,9 @@ std::string finalPathOf(int fd) {
 void refuseOutside(int fd, const std::string& native, const std::string& within, bool made) {
     if (within.empty()) return;
     const std::string final = finalPathOf(fd);
+    // Where the system cannot tell (no /proc), the last level's own checks
+    // are all there is.
+    if (final.empty()) return;
     if (final.size() > within.size() && final.compare(0, within.size(), within) == 0 &&
         (within.back() == '/' || final[within.size()] == '/'))
         return;

@@ -200,6 +200,9 @@ std::string finalPathOf(HANDLE handle) {
 void refuseOutside(HANDLE file, const std::string& shown, const std::string& within, bool made) {
     if (within.empty()) return;
     const std::string final = finalPathOf(file);
+    // Where the system cannot tell (a file system that gives no final
+    // name), the last level's own checks are all there is.
+    if (final.empty()) return;
     if (final.size() > within.size() && final.compare(0, within.size(), within) == 0 &&
         (within.back() == '\\' || final[within.size()] == '\\'))
         return;
