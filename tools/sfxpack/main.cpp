@@ -30,6 +30,7 @@
 #include "tools/sfxpack/help_text.h"
 #include "tools/sfxpack/installed_stub.h"
 #include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/terminal.h"
 #include "tools/sfxpack/text_lines.h"
 #include "tools/sfxpack/usage_error.h"
 #include "tools/sfxpack/utf8_console.h"
@@ -295,12 +296,32 @@ int runReporting(int argc, char** argv) {
     }
 }
 
+// What went to standard output must have reached it: a full device, a
+// closed descriptor or a reader gone lose the report or the JSON, and a
+// script must not take the run for done. The standard error's own failure
+// can only be told by the status.
+int checkedOutput(int code) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
+    if (std::ferror(stdout)) {
+        sfxpack::PrintErrorLine(std::string("cannot write to standard output: ") +
+                                (!flushed && reason != 0 ? std::strerror(reason) : "a write failed") +
+                                "; give the output a place with room that stays open until the run ends");
+        if (code == kExitOk) code = static_cast<int>(sfxpack::ExitClass::SystemFailed);
+    }
+    if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && code == kExitOk)
+        code = static_cast<int>(sfxpack::ExitClass::SystemFailed);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    sfxpack::HoldClosedStandardDescriptors();
     sfxpack::WatchForStop();
     const sfxpack::Utf8Console console;
-    const int code = runReporting(argc, argv);
+    const int code = checkedOutput(runReporting(argc, argv));
     sfxpack::WaitIfStopping();
     return code;
 }

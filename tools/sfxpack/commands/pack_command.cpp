@@ -28,6 +28,8 @@
 #include "tools/sfxpack/payload_folder.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_writer.h"
+#include "tools/sfxpack/output_kind.h"
+#include "tools/sfxpack/removed_on_stop.h"
 #include "tools/sfxpack/resolved_path.h"
 #include "tools/sfxpack/safe_write.h"
 #include "tools/sfxpack/same_file.h"
@@ -151,6 +153,10 @@ fs::path checkOutput(const PackOptions& o) {
         throw sfx::Error("the output " + output + " is a folder; give -o the installer's file name, such as " +
                          Utf8Of(suggested));
     }
+    if (const auto kind = NotARegularFile(o.output))
+        throw sfx::Error("the output " + output + " is " + *kind +
+                         ", which packing would replace; give -o a regular file" +
+                         (kind->ends_with("link") ? ", or the link's target itself" : ""));
     const fs::path outFolder = fs::absolute(o.output).parent_path();
     if (!fs::is_directory(outFolder, error))
         throw sfx::Error("the output's folder " + Utf8Of(o.output.parent_path()) + " does not exist; create it first");
@@ -158,6 +164,14 @@ fs::path checkOutput(const PackOptions& o) {
         throw sfx::Error("the output " + output + " is the stub " + Utf8Of(o.stub) +
                          " itself, which packing would overwrite; give -o another file");
     return outFolder;
+}
+
+std::unique_ptr<TempFile> makeTemporary(const fs::path& outFolder, const std::string& shownOutput) {
+    try {
+        return std::make_unique<TempFile>(outFolder, shownOutput);
+    } catch (const FileError& e) {
+        throw FileError(e, "write the installer into a folder this user can write to");
+    }
 }
 
 // The installer and the temporary files next to it must not become part of
@@ -482,6 +496,9 @@ void runPack(const PackOptions& o, PackReport& report) {
             if (!e.folder) openPayloadFile(e, unreadable);
         refuseUnreadable(unreadable);
         report.packed.clear();
+        // And the output's folder, with the very file pack starts with: a
+        // folder this user cannot write to fails here as it would there.
+        makeTemporary(outFolder, Utf8Of(o.output));
         if (!o.quiet)
             std::fprintf(stderr, "sfxpack: dry run: %s entries, %s bytes%s; nothing written\n",
                          sfx::GroupedDecimal(report.entries).c_str(), sfx::GroupedDecimal(report.payloadBytes).c_str(),
@@ -500,12 +517,7 @@ void runPack(const PackOptions& o, PackReport& report) {
     // header and the sizes are written over once they are known.
     putPackageResources(tree, 0, o.name, 0);
     const std::string shownOutput = Utf8Of(o.output);
-    std::optional<TempFile> installer;
-    try {
-        installer.emplace(outFolder, shownOutput);
-    } catch (const FileError& e) {
-        throw FileError(e, "write the installer into a folder this user can write to");
-    }
+    const std::unique_ptr<TempFile> installer = makeTemporary(outFolder, shownOutput);
     PackedImageWriter writer(image, *stub, tree, installer->stream());
     PackageCompressor sink(writer.leaf(), o.jobs, o.engine);
     if (o.folder) writeFolderArchive(o, entries, report.payloadBytes, outFolder, sink, report);
@@ -516,12 +528,15 @@ void runPack(const PackOptions& o, PackReport& report) {
     if (archiveSize > sfx::zip::kMaxArchiveSize) throw sfx::Error(ArchiveTooLargeText());
     putPackageResources(tree, archiveSize, o.name, sink.compressedBytes());
     writer.finish(tree);
-    MarkExecutable(installer->path().string().c_str());
+    MarkExecutable(installer->stream().file());
     // Told only once the installer is in place, so that a failed run shows
     // no size or digest of a file that is not there.
     const auto installerBytes = static_cast<std::uint64_t>(installer->stream().size());
     const std::optional<std::string> digest =
         o.digest || o.manifest ? std::optional<std::string>(Sha256Of(installer->stream())) : std::nullopt;
+    // From the moment it is in place the run is done: a stop neither removes
+    // it nor ends the run before its report.
+    HoldStops();
     installer->commit(o.output);
     report.installerBytes = installerBytes;
     report.sha256 = digest;
