@@ -15,7 +15,7 @@
 
 #include "package/parallel_deflate_encoder.h"
 #include "package/zlib_block_compressor.h"
-#include "tools/sfxpack/libdeflate_block_compressor.h"
+#include "tools/sfxpack/packing/libdeflate_block_compressor.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "package/memory_stream.h"
 #include "package/parallel_deflate_encoder.h"
 #include "package/stream_copy.h"
-#include "tools/sfxpack/compression_engine.h"
+#include "tools/sfxpack/packing/compression_engine.h"
 
 namespace sfxpack {
 namespace {

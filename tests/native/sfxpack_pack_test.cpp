@@ -17,7 +17,7 @@
 #include "package/zip_writer.h"
 #include "sfxpack_harness.h"
 #include "tools/sfxpack/commands/pack_command.h"
-#include "tools/sfxpack/entry_names.h"
+#include "tools/sfxpack/payload/entry_names.h"
 #include "zip_fixtures.h"
 
 namespace sfxpack::testing {

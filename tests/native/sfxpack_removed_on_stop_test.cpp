@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 namespace sfxpack {
 namespace {

@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "package/errors.h"
-#include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/made_items.h"
+#include "tools/sfxpack/console/command_line.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/files/made_items.h"
 
 namespace sfxpack {
 namespace fs = std::filesystem;

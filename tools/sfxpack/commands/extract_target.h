@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 namespace sfxpack {
 

@@ -8,7 +8,7 @@
 
 #include "package/sfx_header.h"
 #include "tools/sfxpack/commands/json_schema.h"
-#include "tools/sfxpack/compression_engine.h"
+#include "tools/sfxpack/packing/compression_engine.h"
 #include "tools/sfxpack/pe/version_block.h"
 
 namespace sfxpack {

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "package/sfx_header.h"
-#include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/console/command_line.h"
+#include "tools/sfxpack/files/file_stream.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_writer.h"
-#include "tools/sfxpack/temp_file.h"
-#include "tools/sfxpack/terminal.h"
+#include "tools/sfxpack/files/temp_file.h"
+#include "tools/sfxpack/console/terminal.h"
 
 namespace sfxpack {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/file_facts.h"
+#include "tools/sfxpack/payload/file_facts.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/output_kind.h"
+#include "tools/sfxpack/files/output_kind.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/terminal.h"
+#include "tools/sfxpack/console/terminal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

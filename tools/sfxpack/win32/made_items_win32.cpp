@@ -1,4 +1,4 @@
-#include "tools/sfxpack/made_items.h"
+#include "tools/sfxpack/files/made_items.h"
 
 #include <windows.h>
 

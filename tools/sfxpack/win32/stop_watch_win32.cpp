@@ -1,8 +1,8 @@
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 #include <windows.h>
 
-#include "tools/sfxpack/utf8_console.h"
+#include "tools/sfxpack/console/utf8_console.h"
 
 namespace sfxpack {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/terminal.h"
+#include "tools/sfxpack/console/terminal.h"
 
 #include <io.h>
 #include <stdio.h>

@@ -8,7 +8,7 @@
 #include <exception>
 #include <thread>
 
-#include "tools/sfxpack/zip_check.h"
+#include "tools/sfxpack/packing/zip_check.h"
 
 namespace sfxpack {
 

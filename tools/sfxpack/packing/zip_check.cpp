@@ -1,4 +1,4 @@
-#include "tools/sfxpack/zip_check.h"
+#include "tools/sfxpack/packing/zip_check.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "package/text.h"
 #include "package/zip_reader.h"
 #include "package/zip_records.h"
-#include "tools/sfxpack/entry_names.h"
-#include "tools/sfxpack/read_ahead_file_system.h"
+#include "tools/sfxpack/payload/entry_names.h"
+#include "tools/sfxpack/files/read_ahead_file_system.h"
 
 namespace sfxpack {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/sfxpack/installed_stub.h"
+#include "tools/sfxpack/packing/installed_stub.h"
 
 #include <exception>
 
-#include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/own_executable.h"
+#include "tools/sfxpack/console/command_line.h"
+#include "tools/sfxpack/packing/own_executable.h"
 #include "tools/sfxpack/pe/version_block.h"
-#include "tools/sfxpack/pe_package_source.h"
+#include "tools/sfxpack/packing/pe_package_source.h"
 
 namespace sfxpack {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/libdeflate_block_compressor.h"
+#include "tools/sfxpack/packing/libdeflate_block_compressor.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

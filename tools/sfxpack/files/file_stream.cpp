@@ -1,11 +1,11 @@
-#include "tools/sfxpack/file_stream.h"
-#include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/files/file_stream.h"
+#include "tools/sfxpack/console/command_line.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/open_file.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/files/open_file.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -1,10 +1,10 @@
-#include "tools/sfxpack/argument_list.h"
+#include "tools/sfxpack/console/argument_list.h"
 
 #include <algorithm>
 
-#include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/text_lines.h"
-#include "tools/sfxpack/usage_error.h"
+#include "tools/sfxpack/console/command_line.h"
+#include "tools/sfxpack/console/text_lines.h"
+#include "tools/sfxpack/console/usage_error.h"
 
 namespace sfxpack {
 namespace {

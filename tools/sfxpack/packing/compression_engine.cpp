@@ -1,4 +1,4 @@
-#include "tools/sfxpack/compression_engine.h"
+#include "tools/sfxpack/packing/compression_engine.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 #include "package/zlib_block_compressor.h"
 #include "package/zlib_deflater.h"
 #ifdef SFXPACK_HAVE_LIBDEFLATE
-#include "tools/sfxpack/libdeflate_block_compressor.h"
+#include "tools/sfxpack/packing/libdeflate_block_compressor.h"
 #endif
 
 namespace sfxpack {

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/read_ahead_file_system.h"
+#include "tools/sfxpack/files/read_ahead_file_system.h"
 
 #include <algorithm>
 #include <cstring>

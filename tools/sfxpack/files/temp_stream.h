@@ -2,7 +2,7 @@
 // the stream (scratch space for deflated entries).
 #pragma once
 
-#include "tools/sfxpack/temp_file.h"
+#include "tools/sfxpack/files/temp_file.h"
 
 namespace sfxpack {
 

@@ -1,6 +1,6 @@
-#include "tools/sfxpack/resolved_path.h"
+#include "tools/sfxpack/files/resolved_path.h"
 
-#include "tools/sfxpack/same_file.h"
+#include "tools/sfxpack/files/same_file.h"
 
 namespace sfxpack {
 

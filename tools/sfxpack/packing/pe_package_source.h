@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "package/package_source.h"
-#include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/files/file_stream.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_resource_tree.h"
 

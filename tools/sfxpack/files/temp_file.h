@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "tools/sfxpack/file_stream.h"
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/file_stream.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 namespace sfxpack {
 

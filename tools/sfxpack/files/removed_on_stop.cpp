@@ -1,4 +1,4 @@
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "tools/sfxpack/pe_package_source.h"
+#include "tools/sfxpack/packing/pe_package_source.h"
 
 #include "package/sfx_header.h"
-#include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/error_line.h"
-#include "tools/sfxpack/file_error.h"
+#include "tools/sfxpack/console/command_line.h"
+#include "tools/sfxpack/console/error_line.h"
+#include "tools/sfxpack/files/file_error.h"
 #include "tools/sfxpack/pe/range_stream.h"
 
 namespace sfxpack {

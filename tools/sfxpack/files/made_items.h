@@ -12,7 +12,7 @@
 
 #include "package/errors.h"
 #include "package/file_system.h"
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 namespace sfxpack {
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/entry_names.h"
+#include "tools/sfxpack/payload/entry_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "package/product_images.h"
 #include "package/text.h"
 #include "package/zip_output_name.h"
-#include "tools/sfxpack/upper_case.h"
+#include "tools/sfxpack/payload/upper_case.h"
 
 namespace sfxpack {
 namespace {

@@ -1,10 +1,10 @@
-#include "tools/sfxpack/text_lines.h"
+#include "tools/sfxpack/console/text_lines.h"
 
 #include "package/errors.h"
 #include "package/text.h"
-#include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/console/command_line.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/files/file_stream.h"
 
 namespace sfxpack {
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/package_compressor.h"
+#include "tools/sfxpack/packing/package_compressor.h"
 
 #include "package/errors.h"
 

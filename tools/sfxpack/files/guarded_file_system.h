@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "package/file_system.h"
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 namespace sfxpack {
 

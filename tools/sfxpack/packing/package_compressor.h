@@ -10,7 +10,7 @@
 
 #include "package/parallel_deflate_encoder.h"
 #include "package/stream.h"
-#include "tools/sfxpack/compression_engine.h"
+#include "tools/sfxpack/packing/compression_engine.h"
 
 namespace sfxpack {
 

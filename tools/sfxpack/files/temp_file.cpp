@@ -1,12 +1,12 @@
-#include "tools/sfxpack/temp_file.h"
+#include "tools/sfxpack/files/temp_file.h"
 
 #include <cstdio>
 #include <random>
 #include <string>
 
-#include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/made_items.h"
+#include "tools/sfxpack/console/command_line.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/files/made_items.h"
 
 namespace sfxpack {
 

@@ -1,6 +1,6 @@
-#include "tools/sfxpack/guarded_file_system.h"
+#include "tools/sfxpack/files/guarded_file_system.h"
 
-#include "tools/sfxpack/made_items.h"
+#include "tools/sfxpack/files/made_items.h"
 
 namespace sfxpack {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/background_zip_check.h"
+#include "tools/sfxpack/packing/background_zip_check.h"
 
 namespace sfxpack {
 

@@ -1,15 +1,15 @@
-#include "tools/sfxpack/payload_folder.h"
-#include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/payload/payload_folder.h"
+#include "tools/sfxpack/console/command_line.h"
 
 #include <algorithm>
 #include <ctime>
 #include <optional>
 
 #include "package/errors.h"
-#include "tools/sfxpack/exit_class.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/file_facts.h"
-#include "tools/sfxpack/resolved_path.h"
+#include "tools/sfxpack/console/exit_class.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/payload/file_facts.h"
+#include "tools/sfxpack/files/resolved_path.h"
 
 namespace sfxpack {
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
-#include "tools/sfxpack/exit_class.h"
+#include "tools/sfxpack/console/exit_class.h"
 
 #include <string>
 
 #include "package/errors.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/usage_error.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/console/usage_error.h"
 
 namespace sfxpack {
 namespace {

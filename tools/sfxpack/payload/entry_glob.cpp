@@ -1,9 +1,9 @@
-#include "tools/sfxpack/entry_glob.h"
+#include "tools/sfxpack/payload/entry_glob.h"
 
 #include <algorithm>
 
 #include "package/text.h"
-#include "tools/sfxpack/upper_case.h"
+#include "tools/sfxpack/payload/upper_case.h"
 
 namespace sfxpack {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/sha256.h"
+#include "tools/sfxpack/packing/sha256.h"
 
 #include <algorithm>
 #include <cstring>

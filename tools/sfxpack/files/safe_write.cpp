@@ -1,8 +1,8 @@
-#include "tools/sfxpack/safe_write.h"
+#include "tools/sfxpack/files/safe_write.h"
 
-#include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/temp_file.h"
+#include "tools/sfxpack/console/command_line.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/files/temp_file.h"
 
 namespace sfxpack {
 
