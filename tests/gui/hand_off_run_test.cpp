@@ -242,8 +242,18 @@ TEST_F(HandOffRun, FoldersCannotBeRenamedUntilTheInnerSetupHasEnded) {
         MoveFileW((path + L"-weg").c_str(), path.c_str());
         return true;
     };
+    // The probe moves its record into place anew when it ends: an open that
+    // meets the exchange fails, and is tried again.
     const auto innerSetupEnded = [&folder] {
-        return innerSetupRecorded(folder) && readBytes(folder + L"marvix.record").find("\nexit\n") != std::string::npos;
+        for (int i = 0;; ++i) {
+            try {
+                return innerSetupRecorded(folder) &&
+                       readBytes(folder + L"marvix.record").find("\nexit\n") != std::string::npos;
+            } catch (const ui::UiError&) {
+                if (i == 50) throw;
+                Sleep(10);
+            }
+        }
     };
     int tries = 0;
     std::wstring renamed;  // the first level that could be renamed too early, and when
