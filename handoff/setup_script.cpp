@@ -1,6 +1,7 @@
 #include "handoff/setup_script.h"
 
 #include <algorithm>
+#include <string>
 
 #include "handoff/forwarded_parameters.h"
 #include "handoff/hand_off_errors.h"
@@ -96,6 +97,23 @@ void CheckParametersCarriable(const std::vector<std::u16string>& parameters, con
 std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath) {
     if (std::count(scriptPath.begin(), scriptPath.end(), u'%') >= 2) return std::nullopt;
     return u"/D /E:ON /V:OFF /S /C \"\"" + std::u16string(scriptPath) + u"\"\"";
+}
+
+std::u16string CodePageCommand(std::u16string_view systemFolder, unsigned codePage) {
+    const std::string number = std::to_string(codePage);
+    return u"\"" + std::u16string(systemFolder) + u"chcp.com\" " + std::u16string(number.begin(), number.end()) + u" >nul";
+}
+
+std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath,
+                                                    std::u16string_view codePageCommand) {
+    const auto percents = std::count(scriptPath.begin(), scriptPath.end(), u'%') +
+                          std::count(codePageCommand.begin(), codePageCommand.end(), u'%');
+    if (percents >= 2) return std::nullopt;
+    // "if not errorlevel 1" reads chcp.com's exit code in every cmd.exe
+    // this runs under; not every one honours "&&" after an external
+    // program (Wine's runs what follows whatever the code).
+    return u"/D /E:ON /V:OFF /S /C \"" + std::u16string(codePageCommand) + u" & if not errorlevel 1 \"" +
+           std::u16string(scriptPath) + u"\"\"";
 }
 
 bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode) {
