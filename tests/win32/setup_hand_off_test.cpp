@@ -272,7 +272,7 @@ TEST(SetupHandOff, CmdHoldsTheFoldersUntilTheInnerSetupHasEnded) {
     ScratchFolder scratch;
     const std::u16string parent = scratch / u"__Horalith.App-Setup";
     HeldWorkingFolder held;
-    const auto created = held.create(parent, NewGuidText().value());
+    const auto created = held.create(parent, NewGuidText().value(), FolderGuard::kAdministrators);
     ASSERT_TRUE(created);
     const std::u16string folder = *created;
     const std::u16string folderName = folder.substr(0, folder.size() - 1);
