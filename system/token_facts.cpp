@@ -1,29 +1,26 @@
 #include "system/token_facts.h"
 
-#include <vector>
-
 #include "system/unique_handle.h"
 
 namespace sfx {
 
 namespace {
 
-// The variable-sized answers of GetTokenInformation; empty when there is none.
-std::vector<BYTE> tokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind) {
+// The variable-sized answers of GetTokenInformation; null when there is none.
+UniqueLocal<HLOCAL> tokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind) {
     DWORD size = 0;
     GetTokenInformation(token, kind, nullptr, 0, &size);
-    if (size == 0) return {};
-    std::vector<BYTE> bytes(size);
-    if (!GetTokenInformation(token, kind, bytes.data(), size, &size)) return {};
+    UniqueLocal<HLOCAL> bytes(size == 0 ? nullptr : LocalAlloc(LMEM_FIXED, size));
+    if (bytes && !GetTokenInformation(token, kind, bytes.get(), size, &size)) bytes.reset();
     return bytes;
 }
 
 Integrity integrityOf(HANDLE token) {
     const auto bytes = tokenInformation(token, TokenIntegrityLevel);
-    if (bytes.empty()) return Integrity::kHigh;
-    const PSID label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(bytes.data())->Label.Sid;
-    if (!IsValidSid(label) || *GetSidSubAuthorityCount(label) == 0) return Integrity::kHigh;
-    return IntegrityOfRid(*GetSidSubAuthority(label, *GetSidSubAuthorityCount(label) - 1u));
+    if (!bytes) return Integrity::kHigh;
+    const auto* label = static_cast<const SID*>(static_cast<const TOKEN_MANDATORY_LABEL*>(bytes.get())->Label.Sid);
+    if (label->SubAuthorityCount == 0) return Integrity::kHigh;
+    return IntegrityOfRid(label->SubAuthority[label->SubAuthorityCount - 1]);
 }
 
 AdministratorsGroup administratorsIn(HANDLE token) {
@@ -32,8 +29,8 @@ AdministratorsGroup administratorsIn(HANDLE token) {
     if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &sidSize))
         return AdministratorsGroup::kAbsent;
     const auto bytes = tokenInformation(token, TokenGroups);
-    if (bytes.empty()) return AdministratorsGroup::kAbsent;
-    const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(bytes.data());
+    if (!bytes) return AdministratorsGroup::kAbsent;
+    const auto* groups = static_cast<const TOKEN_GROUPS*>(bytes.get());
     for (DWORD i = 0; i < groups->GroupCount; ++i) {
         if (!EqualSid(groups->Groups[i].Sid, administrators)) continue;
         const DWORD attributes = groups->Groups[i].Attributes;
