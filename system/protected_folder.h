@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "system/logic/folder_guard.h"
+#include "system/logic/local_folder.h"
 #include "system/unique_handle.h"
 
 namespace sfx {
@@ -45,6 +46,9 @@ private:
 using SetObjectSecurityFunction = BOOL(WINAPI*)(HANDLE object, SECURITY_INFORMATION information,
                                                 PSECURITY_DESCRIPTOR descriptor);
 
+// GetDriveTypeW's answer for a drive's root.
+unsigned SystemDriveType(std::u16string_view root);
+
 // True when `folder` names a folder on a local fixed drive, both as written
 // and, where it exists, as the system resolves it (a link in the path may
 // lead to a share). Nothing is created.
@@ -53,8 +57,11 @@ bool FolderIsLocal(const std::u16string& folder);
 // The run's folder and the folder above it, created and held.
 class HeldWorkingFolder {
 public:
-    explicit HeldWorkingFolder(SetObjectSecurityFunction setSecurity = &SetKernelObjectSecurity)
-        : setSecurity_(setSecurity) {}
+    // `driveType` says what kind of drive the resolved parent lies on;
+    // `setSecurity` sets a held level's owner and access list.
+    explicit HeldWorkingFolder(DriveTypeOf driveType = SystemDriveType,
+                               SetObjectSecurityFunction setSecurity = &SetKernelObjectSecurity)
+        : driveType_(driveType), setSecurity_(setSecurity) {}
     HeldWorkingFolder(const HeldWorkingFolder&) = delete;
     HeldWorkingFolder& operator=(const HeldWorkingFolder&) = delete;
 
@@ -82,6 +89,7 @@ public:
     void release();
 
 private:
+    DriveTypeOf driveType_;
     SetObjectSecurityFunction setSecurity_;
     UniqueHandle parent_;
     UniqueHandle folder_;

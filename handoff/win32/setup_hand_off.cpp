@@ -63,9 +63,9 @@ CodePageEncoder ExactCodePageEncoder(unsigned codePage) {
 CodePageEncoder ConsoleCodePageEncoder() { return ExactCodePageEncoder(GetOEMCP()); }
 
 std::optional<std::u16string> ConsoleCodePageCommand(std::u16string_view systemFolder, unsigned codePage) {
-    if (systemFolder.empty() || !IsValidCodePage(codePage)) return std::nullopt;
-    const std::u16string chcp = std::u16string(systemFolder) + u"chcp.com";
-    const DWORD attributes = GetFileAttributesW(WidePath(chcp));
+    if (!IsValidCodePage(codePage)) return std::nullopt;
+    std::u16string chcp(systemFolder);
+    const DWORD attributes = GetFileAttributesW(WidePath(chcp.append(u"chcp.com")));
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
     return CodePageCommand(systemFolder, codePage);
 }

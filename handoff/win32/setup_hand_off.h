@@ -25,7 +25,8 @@ CodePageEncoder ExactCodePageEncoder(unsigned codePage);
 // which is the one cmd.exe reads the script in.
 CodePageEncoder ConsoleCodePageEncoder();
 
-// CodePageCommand for the system's chcp.com in `systemFolder`; empty where
+// CodePageCommand for the system's chcp.com in `systemFolder` (the system
+// folder as SystemFolder gives it, never empty); empty where
 // the stub can tell that it would fail: the system knows no such code
 // page, or there is no chcp.com in the system folder.
 std::optional<std::u16string> ConsoleCodePageCommand(std::u16string_view systemFolder, unsigned codePage);

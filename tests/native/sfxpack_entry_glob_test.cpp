@@ -27,6 +27,7 @@ TEST(EntryGlob, MatchesNamesAndPathsWithoutRegardToCase) {
         {"bin/*.pdb", "bin/app.pdb", true},
         {"bin/*.pdb", "bin/x64/app.pdb", false},
         {"bin/*.pdb", "src/bin/app.pdb", false},
+        {"bin/x?app.pdb", "bin/x/app.pdb", false},  // "?" is one character of a name, never "/"
         {"bin/**/*.pdb", "bin/app.pdb", true},
         {"bin/**/*.pdb", "bin/x64/debug/app.pdb", true},
         {"**/obj", "obj", true},

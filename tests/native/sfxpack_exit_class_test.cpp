@@ -43,6 +43,12 @@ TEST(ExitClass, FollowsTheErrorsTypeAndForAFileWhatWasDoneAndWhy) {
         {"output folder not writable", file("create", EACCES), ExitClass::SystemFailed},
         {"target folder not writable", file("create the target folder", EACCES), ExitClass::SystemFailed},
         {"seek failing", file("seek in", EIO), ExitClass::SystemFailed},
+        // A seek first writes out what is buffered: a denied write is the machine's
+        // (on Windows a locked range gives EACCES).
+        {"seek failing on a denied write", file("seek in", EACCES), ExitClass::SystemFailed},
+        {"an input the packer itself finds at fault",
+         [] { return std::make_unique<FileError>("read", "p/a.txt", "changed while it was packed"); },
+         ExitClass::Refused},
         {"the packer's own file fault",
          [] { return std::make_unique<FileError>("create", "Setup.exe", "no free temporary name"); },
          ExitClass::SystemFailed},

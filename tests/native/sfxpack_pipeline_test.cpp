@@ -111,6 +111,15 @@ TEST_F(Pipeline, JsonIsOneObjectOnSuccessAndOnFailureWithTheErrorsClass) {
     }
 }
 
+TEST_F(Pipeline, JsonCountsWhatTheExcludesLeftOutApartFromTheEntries) {
+    MakeTree(payload, {{"docs/a.txt", "a"}, {"docs/a.pdb", "p"}, {"b.pdb", "p"}});
+    const CommandResult r = pack("--json --dry-run --exclude '*.pdb' --dir " + Quote(payload));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> m = members(r.out);
+    EXPECT_EQ(m["entries"], "3");  // Marvix.exe, docs/, docs/a.txt
+    EXPECT_EQ(m["left_out"], "2");
+}
+
 TEST_F(Pipeline, EveryRefusedNameIsToldOnALineOfItsOwnThenTheCount) {
     MakeTree(payload, {{"a:b", "x"}, {"docs/CON.txt", "x"}, {"Readme.txt", "x"}, {"README.TXT", "x"}});
     for (const char* mode : {"", "--dry-run"}) {

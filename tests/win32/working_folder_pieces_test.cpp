@@ -261,7 +261,7 @@ TEST(ProtectedFolder, TheHeldParentGetsTheOwnerAndTheProtectedList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         securityCalls.clear();
-        HeldWorkingFolder held(&recordingSetSecurity);
+        HeldWorkingFolder held(SystemDriveType, &recordingSetSecurity);
         EXPECT_EQ(held.create(c.parent, newName(), c.guard).has_value(), c.made);
         EXPECT_EQ(held.holds(), c.made);
         EXPECT_EQ(Win32FileSystem().folderExists(c.parent), c.made);
