@@ -10,6 +10,7 @@
 
 #include "package/errors.h"
 #include "sfxpack_harness.h"
+#include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/usage_error.h"
@@ -65,6 +66,14 @@ TEST(ExitClass, FollowsTheErrorsTypeAndForAFileWhatWasDoneAndWhy) {
     EXPECT_EQ(ExitClassOf(FileError(FileError("write", "o", ErrnoCode(ENOSPC)), "free some space")),
               ExitClass::SystemFailed);
     EXPECT_EQ(ExitClassOf(FileError("read", "o", FileError("open", "o", ErrnoCode(EACCES)))), ExitClass::Refused);
+}
+
+// The standard library's own text says nothing to a user.
+TEST(ExitClass, OutOfMemoryIsToldInWordsAndIsTheSystems) {
+    const std::bad_alloc error;
+    EXPECT_EQ(MessageOf(error), "out of memory; close other programs, or pack with fewer --jobs");
+    EXPECT_EQ(ExitClassOf(error), ExitClass::SystemFailed);
+    EXPECT_EQ(MessageOf(sfx::Error("as it is")), "as it is");
 }
 
 // A run of the packer ends with the class of what stopped it; an output

@@ -50,8 +50,8 @@ TEST_F(Installer, InspectListsAndVerifiesEverything) {
     for (const char* expected : {"file version: 27.1.3.0 (FileVersion \"27.1.3.0\")",
                                  "product version: 2027.1.0.0 (ProductVersion \"2027.1.0.0\")",
                                  "resource SFXREC: 268 bytes, language 1031", "Name \"horalith\"",
-                                 "zlib header: 78 DA", "inflated: 70402 bytes", "archive: 4 entries",
-                                 "stored            0          0 00000000 0x10", "70000      70000 1229E204 0x20", "result: ok"})
+                                 "zlib header: 78 DA", "inflated: 70,402 bytes", "archive: 4 entries",
+                                 "stored            0          0 00000000 0x10", "70,000     70,000 1229E204 0x20", "result: ok"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 
@@ -137,7 +137,8 @@ TEST_F(Installer, InspectJsonIsAlwaysOneObjectAndQuietGivesOnlyTheVerdict) {
     };
     const fs::path reader = scratch.path() / "read-json.py";
     WriteFileBytes(reader, "import json, sys\nr = json.load(open(sys.argv[1]))\nassert isinstance(r, dict)\n"
-                           "print(r['result'])\nprint(r['reason'] or '')\nprint(json.dumps(r['bytes']))\n");
+                           "print(r['result'])\nprint((r['error'] or {}).get('message', ''))\n"
+                           "print(json.dumps(r['bytes']))\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
         const CommandResult json = Sfxpack("inspect --json " + Quote(c.file));

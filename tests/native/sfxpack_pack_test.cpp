@@ -456,7 +456,7 @@ const Refusal kRefusals[] = {
     {"link_outside", [](auto& s) { return treeWithLink(s, "passwd", "/etc/passwd"); }, "stub-append.exe",
      "/tree/passwd leads to /etc/passwd, outside the payload folder"},
     {"link_outside_through_a_folder_link", [](auto& s) { return treeWithLink(s, "etc", "/etc"); },
-     "stub-append.exe", "/tree/etc leads to /etc, outside the payload folder"},
+     "stub-append.exe", "/tree/etc leads to the folder /etc, outside the payload folder; copy that folder"},
     {"link_to_a_folder_inside", [](auto& s) { return treeWithLink(s, "again", "real"); }, "stub-append.exe",
      "/tree/again leads to the folder "},
     {"link_dangling", [](auto& s) { return treeWithLink(s, "dangling", "gone.txt"); }, "stub-append.exe",
