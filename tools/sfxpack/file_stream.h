@@ -30,6 +30,8 @@ public:
 
     // Flushes and reports a failed flush or close (a full disk shows here).
     void close();
+    // The open file, for its identity.
+    std::FILE* file() const { return file_; }
 
 private:
     FileStream(std::FILE* file, std::string shownAs) : file_(file), shownAs_(std::move(shownAs)) {}

@@ -4,7 +4,8 @@
 
 namespace sfxpack {
 
-PackageCompressor::PackageCompressor(sfx::Stream& target, unsigned jobs) : encoder_(target, jobs) {}
+PackageCompressor::PackageCompressor(sfx::Stream& target, unsigned jobs, CompressionEngine engine)
+    : encoder_(target, jobs, BlockCompressorsOf(engine), EngineBlockSize(engine)) {}
 
 std::size_t PackageCompressor::read(void*, std::size_t) { throw sfx::Error("the package compressor is write-only"); }
 

@@ -1,20 +1,22 @@
 // The sink the archive is written into: it compresses everything into one
-// zlib stream (level 9, 15 window bits, header 78 DA) in the target, on
-// `jobs` threads, so the uncompressed archive never lies on disk or in
-// memory as a whole, and the thread writing the archive only reads files
-// and copies while the others compress.
+// zlib stream (level 9's header, 15 window bits, header 78 DA) in the
+// target, on `jobs` threads with the engine chosen, so the uncompressed
+// archive never lies on disk or in memory as a whole, and the thread
+// writing the archive only reads files and copies while the others
+// compress.
 #pragma once
 
 #include <cstdint>
 
 #include "package/parallel_deflate_encoder.h"
 #include "package/stream.h"
+#include "tools/sfxpack/compression_engine.h"
 
 namespace sfxpack {
 
 class PackageCompressor final : public sfx::Stream {
 public:
-    PackageCompressor(sfx::Stream& target, unsigned jobs);
+    PackageCompressor(sfx::Stream& target, unsigned jobs, CompressionEngine engine = CompressionEngine::Zlib);
 
     std::size_t read(void* buffer, std::size_t count) override;
     std::size_t write(const void* buffer, std::size_t count) override;

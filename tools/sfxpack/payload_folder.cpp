@@ -2,13 +2,13 @@
 #include "tools/sfxpack/command_line.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <optional>
 
 #include "package/errors.h"
 #include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/file_error.h"
+#include "tools/sfxpack/file_facts.h"
 #include "tools/sfxpack/resolved_path.h"
 
 namespace sfxpack {
@@ -31,11 +31,6 @@ sfx::DosDateTime DosTimeOf(std::int64_t unixSeconds, bool asUtc) {
 }
 
 namespace {
-
-std::int64_t unixSecondsOf(fs::file_time_type t) {
-    const auto system = std::chrono::file_clock::to_sys(t);
-    return std::chrono::floor<std::chrono::seconds>(system.time_since_epoch()).count();
-}
 
 std::string utf8Of(const fs::path& p) {
     const std::u8string s = p.generic_u8string();
@@ -130,26 +125,23 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
             std::optional<FileError> failure;
             if (IsLinkEntry(item)) refusal = linkRefusal(item, resolvedRoot);
             if (!refusal) {
-                const fs::file_status status = item.status(error);
+                // One question per entry: what it is, its size and its time.
+                const FileFacts facts = FactsOf(item.path(), error);
                 if (error) {
                     failure = unreadable("", item.path(), error);
-                } else if (fs::is_directory(status)) {
+                } else if (facts.kind == FileFacts::Kind::Folder) {
                     entry.folder = true;
                     entry.name += '/';
                     pending.push_back(item.path());
-                } else if (fs::is_regular_file(status)) {
-                    entry.size = fs::file_size(item.path(), error);
-                    if (error) failure = unreadable("", item.path(), error);
+                } else if (facts.kind == FileFacts::Kind::File) {
+                    entry.size = facts.size;
                 } else {
                     refusal = Utf8Of(item.path()) +
                               " is neither a file nor a folder (a device, socket or pipe); move it out of the "
                               "payload folder";
                 }
-            }
-            if (!failure && !refusal) {
-                const fs::file_time_type modified = fs::last_write_time(item.path(), error);
-                if (error) failure = unreadable("", item.path(), error);
-                else entry.time = fixedTime ? DosTimeOf(*fixedTime, true) : DosTimeOf(unixSecondsOf(modified), false);
+                if (!failure && !refusal)
+                    entry.time = fixedTime ? DosTimeOf(*fixedTime, true) : DosTimeOf(facts.modified, false);
             }
             if (failure || refusal) {
                 if (entry.folder) pending.pop_back();

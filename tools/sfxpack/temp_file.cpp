@@ -6,6 +6,7 @@
 
 #include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/file_error.h"
+#include "tools/sfxpack/made_items.h"
 
 namespace sfxpack {
 
@@ -15,12 +16,12 @@ TempFile::TempFile(const std::filesystem::path& folder, std::string shownAs) : s
         char name[40];
         std::snprintf(name, sizeof name, ".sfxpack-%08x.tmp", static_cast<unsigned>(entropy()));
         path_ = folder / name;
-        // Known before it exists, so that no moment leaves it behind.
-        onStop_ = std::make_unique<RemovedOnStop>(path_, RemovedOnStop::Kind::File);
+        // Registered as it is made, so that no moment leaves it behind.
+        const CreationGate pass;
         stream_ = FileStream::createNew(path_, shownAs_);
+        if (stream_) onStop_ = std::make_unique<RemovedOnStop>(MadeFileItem(path_, stream_->file()));
     }
     if (!stream_) {
-        onStop_.reset();
         throw FileError("create", shownAs_, "no free temporary name in " + Utf8Of(folder));
     }
 }
@@ -28,8 +29,7 @@ TempFile::TempFile(const std::filesystem::path& folder, std::string shownAs) : s
 TempFile::~TempFile() {
     if (committed_) return;
     stream_.reset();
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+    onStop_->removeNow();
 }
 
 void TempFile::commit(const std::filesystem::path& target) {

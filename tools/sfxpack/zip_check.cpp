@@ -9,6 +9,7 @@
 #include "package/zip_reader.h"
 #include "package/zip_records.h"
 #include "tools/sfxpack/entry_names.h"
+#include "tools/sfxpack/read_ahead_file_system.h"
 
 namespace sfxpack {
 namespace {
@@ -18,13 +19,15 @@ namespace {
 // the bar's total is the archive's length.
 class DiscardStream final : public sfx::Stream {
 public:
-    explicit DiscardStream(const std::function<void(std::uint64_t)>& progress) : progress_(progress) {}
+    DiscardStream(const std::function<void(std::uint64_t)>& progress, const std::atomic<bool>* cancel)
+        : progress_(progress), cancel_(cancel) {}
     void beginEntry(const sfx::ZipEntry& entry) {
         entry_ = &entry;
         decoded_ = reported_ = 0;
     }
     std::size_t read(void*, std::size_t) override { return 0; }
     std::size_t write(const void*, std::size_t count) override {
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw ZipCheckCancelled();
         decoded_ += count;
         if (progress_ && entry_ && entry_->size > 0) {
             const auto share = static_cast<std::uint64_t>(static_cast<long double>(decoded_) *
@@ -38,6 +41,7 @@ public:
 
 private:
     const std::function<void(std::uint64_t)>& progress_;
+    const std::atomic<bool>* cancel_;
     const sfx::ZipEntry* entry_ = nullptr;
     std::uint64_t decoded_ = 0;
     std::uint64_t reported_ = 0;
@@ -96,8 +100,8 @@ std::string ArchiveTooLargeText() {
     return "the archive is " + std::to_string(sfx::zip::kArchiveSizeLimitGiB) + " GiB or larger";
 }
 
-ZipCheckResult CheckZipArchive(sfx::FileSystem& fileSystem, const std::u16string& path,
-                               const ZipCheckOptions& options) {
+ZipCheckResult CheckZipArchive(sfx::FileSystem& system, const std::u16string& path, const ZipCheckOptions& options) {
+    ReadAheadFileSystem fileSystem(system);
     ZipCheckResult result;
     try {
         // The installer's order: present, valid, opened, then entry by entry.
@@ -126,9 +130,10 @@ ZipCheckResult CheckZipArchive(sfx::FileSystem& fileSystem, const std::u16string
     const sfx::ZipDirectory& directory = reader.directory();
     checkDirectory(directory, result);
 
-    DiscardStream sink(options.progress);
+    DiscardStream sink(options.progress, options.cancel);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < reader.entryCount(); ++i) {
+        if (options.cancel && options.cancel->load(std::memory_order_relaxed)) throw ZipCheckCancelled();
         CheckedEntry c{reader.entry(i), sfx::utf16ToUtf8(reader.entry(i).name), std::nullopt};
         names.push_back(c.name);
         try {

@@ -6,6 +6,7 @@
 // by the reader's buffers, whatever the archive's size.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,12 +38,17 @@ struct ZipCheckResult {
 struct ZipCheckOptions {
     sfx::NameDecoder oemDecoder;                  // for names without the UTF-8 flag
     std::function<void(std::uint64_t)> progress;  // archive bytes judged
+    // Set from another thread to end the check early with ZipCheckCancelled.
+    const std::atomic<bool>* cancel = nullptr;
 };
+
+struct ZipCheckCancelled {};
 
 // The refusal of an archive at or beyond the package's size limit.
 std::string ArchiveTooLargeText();
 
-// `path` in the Windows form the package code takes.
+// `path` in the Windows form the package code takes. The archive is read
+// through a read-ahead buffer (see ReadAheadFileSystem).
 ZipCheckResult CheckZipArchive(sfx::FileSystem& fileSystem, const std::u16string& path,
                                const ZipCheckOptions& options);
 

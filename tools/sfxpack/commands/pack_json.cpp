@@ -57,6 +57,10 @@ void PrintPackJson(const PackOptions& o, const PackReport& r, const std::excepti
         json.endObject();
     }
     json.endArray();
+    json.key("engine");
+    json.string(EngineName(o.engine));
+    json.key("engine_version");
+    json.string(EngineVersion(o.engine));
     json.key("warnings");
     json.beginArray();
     for (const std::string& w : r.warnings) json.string(w);

@@ -50,7 +50,7 @@ void RunPackRaw(const RawPackOptions& o) {
 
     TempFile installer(std::filesystem::absolute(o.output).parent_path(), Utf8Of(o.output));
     WritePackedImage(image, *stub, tree, installer.stream());
-    MarkExecutable(installer.path().string().c_str());
+    MarkExecutable(installer.stream().file());
     installer.commit(o.output);
 }
 

@@ -21,7 +21,8 @@ BOOL WINAPI onConsoleStop(DWORD event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
-        RemoveEverythingRegistered();
+        // Once the result is in place the run finishes as done.
+        if (!RemoveEverythingRegistered()) return TRUE;
         RestoreConsoleCodePage();
         TerminateProcess(GetCurrentProcess(), kStoppedByConsole);
         return TRUE;
