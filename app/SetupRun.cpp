@@ -30,6 +30,7 @@
 #include "system/protected_folder.h"
 #include "system/resource_package_source.h"
 #include "system/temp_folder.h"
+#include "system/token_facts.h"
 #include "system/win32_file_system.h"
 #include "system/win32_volume_space.h"
 
@@ -153,11 +154,15 @@ bool TFrmMain::ChooseWorkingFolder() {
     // works only in a folder of its own (both levels closed to unelevated
     // programs and held until the script, and with it the inner setup, has
     // ended), and on a share the access list and the hold would be only the
-    // server's promises. Unelevated, the folder is as much the user's as the
-    // run is: wherever TEMP is, it is made and used.
-    const bool elevated = AdministratorsGroupEnabled();
+    // server's promises. Elevated without Administrators, there is nobody
+    // to close the folder to: nothing is made. Unelevated, the folder is as
+    // much the user's as the run is: wherever TEMP is, it is made and used.
+    const FolderGuard guard = FolderGuardFor(ProcessTokenFacts());
+    if (guard == FolderGuard::kRefused) throw FolderRefusedError(planned);
+    const bool elevated = guard == FolderGuard::kAdministrators;
     if (elevated && !FolderIsLocal(temp)) throw FolderRefusedError(planned);
-    const auto held = guid ? WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, *guid) : std::nullopt;
+    const auto held =
+        guid ? WorkingFolder.create(withTrailingBackslash(temp) + kSetupFolderName, *guid, guard) : std::nullopt;
     if (elevated && !held) throw FolderRefusedError(planned);
     if (!guid) return false;  // the temporary folder itself; nothing created, nothing copied
     // The folder as the system resolved it through the hold: a link on the

@@ -1,6 +1,7 @@
 #include "handoff/setup_script.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "handoff/forwarded_parameters.h"
 #include "handoff/hand_off_errors.h"
@@ -125,6 +126,26 @@ void CheckParametersCarriable(const std::vector<std::u16string>& parameters, con
 std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath) {
     if (std::count(scriptPath.begin(), scriptPath.end(), u'%') >= 2) return std::nullopt;
     return u"/D /E:ON /V:OFF /S /C \"\"" + std::u16string(scriptPath) + u"\"\"";
+}
+
+std::u16string CodePageCommand(std::u16string_view systemFolder, unsigned codePage) {
+    char16_t digits[10];
+    std::size_t first = std::size(digits);
+    do digits[--first] = static_cast<char16_t>(u'0' + codePage % 10); while ((codePage /= 10) != 0);
+    std::u16string command(u"\"");
+    command.append(systemFolder).append(u"chcp.com\" ").append(digits + first, std::end(digits)).append(u" >nul");
+    return command;
+}
+
+std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath,
+                                                    std::u16string_view codePageCommand) {
+    std::u16string parameters(u"/D /E:ON /V:OFF /S /C \"");
+    // "if not errorlevel 1" reads chcp.com's exit code in every cmd.exe
+    // this runs under; not every one honours "&&" after an external
+    // program (Wine's runs what follows whatever the code).
+    parameters.append(codePageCommand).append(u" & if not errorlevel 1 \"").append(scriptPath).append(u"\"\"");
+    if (std::count(parameters.begin(), parameters.end(), u'%') >= 2) return std::nullopt;
+    return parameters;
 }
 
 bool FolderFitsHandOff(std::u16string_view folder, const CodePageEncoder& encode) {

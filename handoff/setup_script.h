@@ -50,6 +50,20 @@ bool WantsSilentMarker(const std::vector<std::u16string>& parameters);
 // there.
 std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath);
 
+// The command that sets cmd.exe's console, input and output, to
+// `codePage`: the system's chcp.com by its full path in `systemFolder`
+// (with a trailing backslash), never one found by a search, its report
+// silenced.
+std::u16string CodePageCommand(std::u16string_view systemFolder, unsigned codePage);
+
+// The same, with `codePageCommand` run first and the script only when that
+// command succeeded: cmd.exe reads its own command line as UTF-16, so the
+// console takes the script's code page before the script's first line is
+// read, whatever code page the user's console settings gave it. Empty
+// when cmd.exe would expand part of the whole as a variable.
+std::optional<std::u16string> ScriptStartParameters(std::u16string_view scriptPath,
+                                                    std::u16string_view codePageCommand);
+
 // Raises ParameterRefusedError for the first parameter with a control
 // character or without an exact form in the encoder's code page, and for
 // the one that makes line 3 too long for cmd.exe whatever the folder. This

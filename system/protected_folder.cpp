@@ -24,6 +24,11 @@ UniqueHandle openFolderItself(const std::u16string& path, DWORD access) {
     if (!GetFileInformationByHandle(handle.get(), &info)) return {};
     if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return {};
+    // Not every system opens the link itself when asked to (Wine opens
+    // what a Unix folder link leads to); the name still shows what it is.
+    // Once this is held, the level cannot be removed and put back as one.
+    const DWORD attributes = GetFileAttributesW(WidePath(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return {};
     return handle;
 }
 
@@ -32,13 +37,12 @@ UniqueHandle openFolderItself(const std::u16string& path, DWORD access) {
 // the inherited entries of everything already below it: in a parent that
 // was there, that is whatever its maker put there (links to files
 // elsewhere, a tree big enough to stall the run).
-bool protect(HANDLE folder, const ProtectedFolderSecurity& security) {
+bool protect(HANDLE folder, const ProtectedFolderSecurity& security, SetObjectSecurityFunction setSecurity) {
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     if (!GetSecurityDescriptorControl(security.descriptor(), &control, &revision) || !(control & SE_DACL_PROTECTED))
         return false;
-    return SetKernelObjectSecurity(folder, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                   security.descriptor()) != FALSE;
+    return setSecurity(folder, security.information(), security.descriptor()) != FALSE;
 }
 
 // BUILTIN\Administrators into `sid`; false when the system cannot make it.
@@ -79,13 +83,6 @@ ProtectedFolderSecurity::ProtectedFolderSecurity() {
                                                          nullptr);
 }
 
-bool AdministratorsGroupEnabled() {
-    BYTE sid[SECURITY_MAX_SID_SIZE];
-    if (!administratorsSid(sid)) return false;
-    BOOL member = FALSE;
-    return CheckTokenMembership(nullptr, sid, &member) && member;
-}
-
 bool FolderIsLocal(const std::u16string& folder) {
     if (!IsOnLocalFixedDrive(folder, SystemDriveType)) return false;
     // What the nearest level that is there resolves to, links and all.
@@ -102,15 +99,16 @@ bool FolderIsLocal(const std::u16string& folder) {
 }
 
 std::optional<std::u16string> HeldWorkingFolder::create(const std::u16string& parentFolder,
-                                                        const std::u16string& name) {
+                                                        const std::u16string& name, FolderGuard guard) {
     release();
+    if (guard == FolderGuard::kRefused) return std::nullopt;
     const std::u16string parent = withoutTrailingBackslash(parentFolder);
     if (parent.empty() || parent.back() == u':' || name.empty() || name.find_first_of(u"\\/:") != name.npos)
         return std::nullopt;
     const auto separator = parent.find_last_of(u'\\');
     if (separator != std::u16string::npos && separator > 0) ForceDirectories(parent.substr(0, separator));
 
-    const bool administrator = AdministratorsGroupEnabled();
+    const bool administrator = guard == FolderGuard::kAdministrators;
     // Without the descriptor the folders would inherit the temporary
     // folder's rights, which is what this is here to avoid: better none.
     const ProtectedFolderSecurity security;
@@ -123,7 +121,7 @@ std::optional<std::u16string> HeldWorkingFolder::create(const std::u16string& pa
     // There already or not, what counts is the folder this handle holds.
     CreateDirectoryW(WidePath(parent), &attributes);
     UniqueHandle heldParent = openFolderItself(parent, access);
-    if (!heldParent || (administrator && !protect(heldParent.get(), security))) return std::nullopt;
+    if (!heldParent || (administrator && !protect(heldParent.get(), security, setSecurity_))) return std::nullopt;
     const std::u16string parentPath = FinalPathOf(heldParent.get());
     if (!IsOnLocalFixedDrive(parentPath, driveType_)) return std::nullopt;
 

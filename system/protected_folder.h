@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "system/logic/folder_guard.h"
 #include "system/logic/local_folder.h"
 #include "system/unique_handle.h"
 
@@ -27,21 +28,23 @@ namespace sfx {
 // passed on to every file and folder created inside.
 inline constexpr wchar_t kProtectedFolderSddl[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
 
-// The security descriptor built from kProtectedFolderSddl.
+// The security descriptor built from kProtectedFolderSddl, and the parts
+// of it that are set on a held level: its owner and its access list.
 class ProtectedFolderSecurity {
 public:
     ProtectedFolderSecurity();
     // Null when the system could not build the descriptor.
     PSECURITY_DESCRIPTOR descriptor() const { return descriptor_.get(); }
+    SECURITY_INFORMATION information() const { return OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION; }
 
 private:
     UniqueLocal<PSECURITY_DESCRIPTOR> descriptor_;
 };
 
-// True when the process's token has the Administrators group enabled: only
-// then can the stub give a folder to the administrators. A standard user
-// without elevation gets plain folders.
-bool AdministratorsGroupEnabled();
+// SetKernelObjectSecurity's signature: how the owner and the access list
+// reach a held level.
+using SetObjectSecurityFunction = BOOL(WINAPI*)(HANDLE object, SECURITY_INFORMATION information,
+                                                PSECURITY_DESCRIPTOR descriptor);
 
 // GetDriveTypeW's answer for a drive's root.
 unsigned SystemDriveType(std::u16string_view root);
@@ -54,8 +57,11 @@ bool FolderIsLocal(const std::u16string& folder);
 // The run's folder and the folder above it, created and held.
 class HeldWorkingFolder {
 public:
-    // `driveType` says what kind of drive the resolved parent lies on.
-    explicit HeldWorkingFolder(DriveTypeOf driveType = SystemDriveType) : driveType_(driveType) {}
+    // `driveType` says what kind of drive the resolved parent lies on;
+    // `setSecurity` sets a held level's owner and access list.
+    explicit HeldWorkingFolder(DriveTypeOf driveType = SystemDriveType,
+                               SetObjectSecurityFunction setSecurity = &SetKernelObjectSecurity)
+        : driveType_(driveType), setSecurity_(setSecurity) {}
     HeldWorkingFolder(const HeldWorkingFolder&) = delete;
     HeldWorkingFolder& operator=(const HeldWorkingFolder&) = delete;
 
@@ -65,8 +71,8 @@ public:
     // gets the administrators as owner and the protected list (whoever made
     // it first keeps no rights by name). The run's level `name` is created
     // and opened in one step inside the held parent, protected; it must be
-    // new. Without an enabled Administrators group both are plain folders,
-    // still held. Both stay open until release.
+    // new. With FolderGuard::kPlain both are plain folders, still held;
+    // with kRefused nothing is made. Both stay open until release.
     //
     // Gives the run's folder as the system resolves it through its handle
     // ("C:\...\__Horalith.App-Setup\{GUID}\", no link, junction or mount
@@ -75,7 +81,7 @@ public:
     // could lead elsewhere meanwhile. Empty, holding nothing, when any of
     // this failed, when the resolved parent is not on a local fixed drive,
     // or when the run's folder does not lie directly inside it.
-    std::optional<std::u16string> create(const std::u16string& parent, const std::u16string& name);
+    std::optional<std::u16string> create(const std::u16string& parent, const std::u16string& name, FolderGuard guard);
     bool holds() const { return folder_.valid(); }
     // The two handles (the parent's, then the folder's) for a process that
     // is to hold them on; none when nothing is held.
@@ -84,6 +90,7 @@ public:
 
 private:
     DriveTypeOf driveType_;
+    SetObjectSecurityFunction setSecurity_;
     UniqueHandle parent_;
     UniqueHandle folder_;
 };

@@ -62,12 +62,22 @@ CodePageEncoder ExactCodePageEncoder(unsigned codePage) {
 
 CodePageEncoder ConsoleCodePageEncoder() { return ExactCodePageEncoder(GetOEMCP()); }
 
+std::optional<std::u16string> ConsoleCodePageCommand(std::u16string_view systemFolder, unsigned codePage) {
+    if (!IsValidCodePage(codePage)) return std::nullopt;
+    std::u16string chcp(systemFolder);
+    const DWORD attributes = GetFileAttributesW(WidePath(chcp.append(u"chcp.com")));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    return CodePageCommand(systemFolder, codePage);
+}
+
 void CheckForwardedParameters(const std::vector<std::u16string>& parameters) {
     CheckParametersCarriable(parameters, ConsoleCodePageEncoder());
 }
 
 HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<std::u16string>& parameters) {
-    const CodePageEncoder encode = ConsoleCodePageEncoder();
+    // The code page the script is written in is the one its console is set to.
+    const unsigned codePage = GetOEMCP();
+    const CodePageEncoder encode = ExactCodePageEncoder(codePage);
     HandOff handOff;
     handOff.folder = isAbsolute(workingFolder) ? workingFolder
                                                : withTrailingBackslash(FullPathName(workingFolder).value_or(workingFolder));
@@ -84,12 +94,17 @@ HandOff PrepareHandOff(const std::u16string& workingFolder, const std::vector<st
     handOff.silentMarker = WantsSilentMarker(parameters);
     if (handOff.silentMarker) checkFullPath(handOff.folder + kSilentMarkerName);
     checkFullPath(handOff.folder + kSetupScriptName);
-    // Never a cmd.exe found by the search path; ScriptFolderForm let only
-    // a script path through that ScriptStartParameters takes.
+    // Never a cmd.exe found by the search path. A console left in a code
+    // page of the user's choosing would read the script's bytes as other
+    // commands, so a console that cannot be set runs no script.
     const std::u16string system = SystemFolder();
     if (!system.empty()) {
+        const auto setCodePage = ConsoleCodePageCommand(system, codePage);
+        const auto cmdParameters =
+            setCodePage ? ScriptStartParameters(handOff.scriptFolder + kSetupScriptName, *setCodePage) : std::nullopt;
+        if (!cmdParameters) throw FolderRefusedError(workingFolder);
         handOff.commandLine = u"\"" + system + u"cmd.exe\"";
-        handOff.cmdParameters = ScriptStartParameters(handOff.scriptFolder + kSetupScriptName).value_or(u"");
+        handOff.cmdParameters = *cmdParameters;
     }
     return handOff;
 }

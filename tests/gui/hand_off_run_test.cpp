@@ -122,8 +122,10 @@ protected:
     // until it is closed, and the process ends with exit code 0. The
     // status line stays as the run left it.
     ui::MessageBoxInfo refusedRun(const std::wstring& arguments, const std::wstring& status = kFinalStatus,
-                                  const std::wstring& exe = {}) {
-        ui::Process p = exe.empty() ? start(arguments) : startExe(exe, arguments);
+                                  const std::wstring& exe = {}, bool withoutAdministrators = false) {
+        ui::Process p = withoutAdministrators ? ui::Process::startWithoutAdministrators(stubPath(), arguments, stubFolder())
+                        : exe.empty()         ? start(arguments)
+                                              : startExe(exe, arguments);
         ui::ProcessGuard guard(p);
         HWND main = ui::waitForWindow(p, mainWindow(), kFirstWindowTimeout);
         ui::MessageBoxInfo box = ui::waitForMessageBox(p, kRunTimeout);
@@ -449,6 +451,7 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
     const std::wstring share = L"ablage-" + std::to_wstring(GetCurrentProcessId());
     const bool haveShare = test::MakeWineShare(L"sfxhost", share);
     const std::wstring networkTemp = L"\\\\sfxhost\\" + share + L"\\";
+    const std::wstring ownTemp = makeFolder(L"ohne-gruppe");
 
     // TEMP on a drive with room for the ZIP file but not for its entries.
     std::string noSmallDrive;
@@ -470,6 +473,7 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
         bool runFolders = true;  // whether the run's folders may be made before the refusal
         std::wstring exe = {};   // empty: the test's stub with the GUI tests' package
         std::wstring status = kInitialStatus;
+        bool withoutAdministrators = false;  // elevated, with the Administrators group only denying
     };
     std::vector<Case> cases = {
         {"a parameter that fits beside C:\\ but not beside the real folder", L"/x " + longParameter, {}, {},
@@ -480,6 +484,10 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
          {}, deepTarget, L"Datei \"" + deepTarget + kScript + L"\" kann nicht erstellt werden. "},
         {"TEMP where the run's folders cannot be the stub's own", L"/x", blockedTemp, blockedTemp,
          folderRefused + blockedTemp + L"__Horalith.App-Setup\\{"},
+        // Elevated without Administrators there is no group to close the
+        // folder to that the user's unelevated programs are not part of.
+        {"an elevated run without the Administrators group", L"/x", ownTemp, ownTemp,
+         folderRefused + ownTemp + L"__Horalith.App-Setup\\{", false, {}, kInitialStatus, true},
     };
     if (haveShare)
         cases.push_back({"a network-style TEMP", L"/x", networkTemp, networkTemp,
@@ -502,7 +510,7 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
 
         std::optional<TemporaryFolderSetting> setting;
         if (!c.temp.empty()) setting.emplace(c.temp);
-        const ui::MessageBoxInfo box = refusedRun(c.arguments, c.status, c.exe);
+        const ui::MessageBoxInfo box = refusedRun(c.arguments, c.status, c.exe, c.withoutAdministrators);
         setting.reset();
         EXPECT_EQ(box.title, L"sfxstub");
         EXPECT_EQ(box.text.substr(0, c.boxStart.size()), c.boxStart) << narrow(box.text.substr(0, 300));
@@ -527,36 +535,6 @@ TEST_F(HandOffRun, WhatTheHandOffWouldRefuseEndsTheRunBeforeAnythingIsEndedOrUnp
         }
     }
     if (haveShare) removeTree(networkTemp.substr(0, networkTemp.size() - 1));
-}
-
-// Not elevated, the run's folder is as much the user's as the run is: a
-// network-style TEMP, which an elevated run refuses, gets the run's folder
-// made there plainly (a share offers no hold to have and no access list to
-// trust), the entries unpacked into it and the inner setup started.
-TEST_F(HandOffRun, UnelevatedRunWithANetworkTempGoesThePlainWay) {
-    const std::wstring share = L"eben-" + std::to_wstring(GetCurrentProcessId());
-    if (!test::MakeWineShare(L"sfxhost", share)) GTEST_SKIP() << "no share of Wine's here";
-    const std::wstring networkTemp = L"\\\\sfxhost\\" + share + L"\\";
-    RunRecord record;
-    {
-        const TemporaryFolderSetting setting(networkTemp);
-        ui::Process p = ui::Process::startUnelevated(stubPath(), L"/x", stubFolder());
-        ui::ProcessGuard guard(p);
-        record = watchRun(p);
-    }
-    EXPECT_EQ(record.exitCode, 0u);
-    EXPECT_TRUE(record.boxes.empty()) << describe(record.boxes);
-    EXPECT_TRUE(record.reachedFinalStatus());
-    const std::wstring root = networkTemp + L"__Horalith.App-Setup\\";
-    const auto made = filesIn(root);
-    ASSERT_EQ(made.size(), 1u);
-    const std::wstring folder = root + *made.begin() + L"\\";
-    EXPECT_EQ(made.begin()->size(), 38u) << narrow(*made.begin());
-    EXPECT_EQ(readBytes(folder + L"daten\\liesmich.txt"), "Horalith.App\r\n");
-    const InnerSetupRecord inner = waitForInnerSetup(folder);
-    EXPECT_TRUE(inner.present) << "the inner setup did not run";
-    EXPECT_EQ(inner.arguments, std::vector<std::wstring>{L"/x"});
-    removeTree(networkTemp.substr(0, networkTemp.size() - 1));
 }
 
 // TEMP leads through a link that a program of the user can point elsewhere

@@ -2,7 +2,8 @@
 // started (its command line, its arguments as the C run-time reads them,
 // its working folder, the files and folders its handles are open on with
 // the access each was granted, its show state and priority class, how many
-// processes share its console, when it was created as a FILETIME count),
+// processes share its console and its console's input and output code
+// pages, when it was created as a FILETIME count),
 // then sleeps or exits as its environment asks. In the test payloads it is
 // the inner setup. Built twice: as a GUI program, and (with
 // SFX_PROBE_CONSOLE) as a console one, which a new console shows on.
@@ -141,6 +142,8 @@ int run() {
     text += L"priority: " + std::to_wstring(GetPriorityClass(GetCurrentProcess())) + L"\n";
     DWORD consoleProcesses[16] = {};
     text += L"console processes: " + std::to_wstring(GetConsoleProcessList(consoleProcesses, 16)) + L"\n";
+    text += L"console code pages: " + std::to_wstring(GetConsoleCP()) + L" " + std::to_wstring(GetConsoleOutputCP()) +
+            L"\n";
     FILETIME created{}, exited{}, kernel{}, user{};
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     text += L"created: " + std::to_wstring((static_cast<unsigned long long>(created.dwHighDateTime) << 32) |

@@ -144,7 +144,7 @@ Process Process::start(const std::wstring& exe, const std::wstring& arguments,
     return create(nullptr, exe, arguments, workingDirectory);
 }
 
-Process Process::startUnelevated(const std::wstring& exe, const std::wstring& arguments,
+Process Process::startWithoutAdministrators(const std::wstring& exe, const std::wstring& arguments,
                                  const std::wstring& workingDirectory) {
     HANDLE own = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY, &own))

@@ -58,8 +58,10 @@ public:
     static Process start(const std::wstring& exe, const std::wstring& arguments,
                          const std::wstring& workingDirectory = {});
     // The same with our token restricted: the Administrators group only
-    // denies, so the program runs as an unelevated one does.
-    static Process startUnelevated(const std::wstring& exe, const std::wstring& arguments,
+    // denies. Wine keeps such a token elevated, at high integrity, so the
+    // program runs as an elevated one without Administrators does (an
+    // elevated member of Backup Operators, say).
+    static Process startWithoutAdministrators(const std::wstring& exe, const std::wstring& arguments,
                                    const std::wstring& workingDirectory = {});
     static Process attach(DWORD pid);
 

@@ -369,5 +369,18 @@ TEST(SetupScript, CmdRunsTheScriptAloneWithTheOuterQuotesKept) {
     EXPECT_FALSE(ScriptStartParameters(u"C:\\%x%\\zezuvovevov_setup.bat"));
 }
 
+// The console's code page is set first, by the system's chcp.com named by
+// its full path, and the script runs only when that succeeded. A "%" in
+// the system folder and one in the script's path would expand together.
+TEST(SetupScript, CmdSetsTheConsolesCodePageBeforeItRunsTheScript) {
+    const std::u16string setCodePage = CodePageCommand(u"C:\\Windows\\System32\\", 850);
+    EXPECT_EQ(setCodePage, u"\"C:\\Windows\\System32\\chcp.com\" 850 >nul");
+    EXPECT_EQ(ScriptStartParameters(u"C:\\A&B 100%\\zezuvovevov_setup.bat", setCodePage),
+              u"/D /E:ON /V:OFF /S /C \"\"C:\\Windows\\System32\\chcp.com\" 850 >nul & if not errorlevel 1 "
+              u"\"C:\\A&B 100%\\zezuvovevov_setup.bat\"\"");
+    EXPECT_FALSE(ScriptStartParameters(u"C:\\A 100%\\zezuvovevov_setup.bat", CodePageCommand(u"C:\\W%\\", 437)));
+    EXPECT_FALSE(ScriptStartParameters(u"C:\\%x%\\zezuvovevov_setup.bat", setCodePage));
+}
+
 }  // namespace
 }  // namespace sfx

@@ -68,13 +68,13 @@ TEST(LocalWorkingFolder, AParentResolvedOntoADriveThatIsNotFixedIsNotHeld) {
     const std::u16string parent = scratch / u"j\\__Horalith.App-Setup";
 
     HeldWorkingFolder refused(driveZIsRemote);
-    EXPECT_FALSE(refused.create(parent, NewGuidText().value()));
+    EXPECT_FALSE(refused.create(parent, NewGuidText().value(), FolderGuard::kAdministrators));
     EXPECT_FALSE(refused.holds());
 
     // As the system types the drive (fixed, under Wine), it is held, as resolved.
     HeldWorkingFolder held;
     const std::u16string name = NewGuidText().value();
-    const auto folder = held.create(parent, name);
+    const auto folder = held.create(parent, name, FolderGuard::kAdministrators);
     ASSERT_TRUE(folder);
     EXPECT_EQ(utf16ToUtf8(*folder),
               utf16ToUtf8(elsewhere.windowsPath() + u"\\__Horalith.App-Setup\\" + name + u"\\"));

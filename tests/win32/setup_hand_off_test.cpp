@@ -19,6 +19,7 @@
 #include "package/errors.h"
 #include "package/text.h"
 #include "scratch_folder.h"
+#include "under_wine.h"
 #include "unix_path.h"
 #include "system/guid_text.h"
 #include "system/path_forms.h"
@@ -152,7 +153,9 @@ TEST(SetupHandOff, TheLauncherStartsTheSystemsCmdWithTheScriptAlone) {
     StartSetupScript(launcher, handOff, {});
 
     EXPECT_EQ(launcher.CommandLine(), u"\"" + SystemFolder() + u"cmd.exe\"");
-    EXPECT_EQ(launcher.Parameters(), u"/D /E:ON /V:OFF /S /C \"\"" + folder + u"zezuvovevov_setup.bat\"\"");
+    EXPECT_EQ(launcher.Parameters(), u"/D /E:ON /V:OFF /S /C \"\"" + SystemFolder() + u"chcp.com\" " +
+                                         utf8ToUtf16(std::to_string(GetOEMCP())) + u" >nul & if not errorlevel 1 \"" + folder +
+                                         u"zezuvovevov_setup.bat\"\"");
     EXPECT_EQ(launcher.WindowStyle(), TWindowStyle::wsHide);
     EXPECT_FALSE(launcher.Associate());
     EXPECT_FALSE(launcher.Wait());
@@ -165,6 +168,68 @@ TEST(SetupHandOff, TheLauncherStartsTheSystemsCmdWithTheScriptAlone) {
     ASSERT_FALSE(record.empty()) << "the inner setup did not run";
     EXPECT_NE(record.find("argument: /silent\nargument: x&y\n"), std::string::npos) << record;
     EXPECT_EQ(readFile(folder + u"silent.inf"), "");
+}
+
+// cmd.exe as the hand-off starts it, setting the console with
+// `setCodePage`, waited for.
+void runScriptSettingCodePage(const std::u16string& script, const std::u16string& setCodePage) {
+    TExecFile launcher;
+    launcher.SetCommandLine(u"\"" + SystemFolder() + u"cmd.exe\"");
+    launcher.SetParameters(ScriptStartParameters(script, setCodePage).value());
+    launcher.SetWindowStyle(TWindowStyle::wsHide);
+    launcher.SetWait(true);
+    launcher.SetWaitStyle(TWaitStyle::wSuspend);
+    ASSERT_TRUE(launcher.Execute());
+}
+
+// The console starts in a code page that is not the script's (here the
+// OEM one, 437, against a script written in 850, where "\u00f8" is the byte
+// that 437 reads as "\u00a2"): cmd.exe sets it, input and output, to the
+// script's before the first line is read, and the inner setup, which the
+// script starts in that console, finds it so. On Windows cmd.exe reads the
+// script in that code page and the inner setup gets the parameter as
+// written; Wine's cmd.exe reads a script in the code page it started with
+// whatever its console's is, so there only the script's own code page
+// shows that.
+TEST(SetupHandOff, TheConsoleReadsTheScriptInTheCodePageItIsWrittenIn) {
+    ScratchFolder scratch;
+    const std::u16string folder = scratch.path();
+    putInnerSetup(folder);
+    const struct {
+        unsigned codePage;
+        std::u16string parameter;
+    } cases[] = {{850, u"\u00f8"}, {GetOEMCP(), u"\u00fc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        DeleteFileW(ScratchFolder::wide(folder + u"marvix.record"));
+        writeFile(folder + kSetupScriptName, SetupScriptBytes(folder, {c.parameter}, ExactCodePageEncoder(c.codePage)));
+        const auto setCodePage = ConsoleCodePageCommand(SystemFolder(), c.codePage);
+        ASSERT_TRUE(setCodePage);
+        runScriptSettingCodePage(folder + kSetupScriptName, *setCodePage);
+        const std::string record = waitForRecord(folder);
+        const std::string codePage = std::to_string(c.codePage);
+        EXPECT_NE(record.find("console code pages: " + codePage + " " + codePage + "\n"), std::string::npos) << record;
+        if (c.codePage == GetOEMCP() || !test::UnderWine()) {
+            EXPECT_NE(record.find("arguments: 1\nargument: " + utf16ToUtf8(c.parameter) + "\n"), std::string::npos)
+                << record;
+        }
+    }
+}
+
+// A console that does not take the code page runs no script. Where the
+// stub can tell beforehand (a code page the system does not know, no
+// chcp.com in the system folder), it has no command to start.
+TEST(SetupHandOff, NoScriptRunsInAConsoleThatRefusesTheCodePage) {
+    ScratchFolder scratch;
+    const std::u16string folder = scratch.path();
+    putInnerSetup(folder);
+    writeFile(folder + kSetupScriptName, SetupScriptBytes(folder, {u"/x"}, ConsoleCodePageEncoder()));
+    runScriptSettingCodePage(folder + kSetupScriptName, CodePageCommand(SystemFolder(), 99999));
+    EXPECT_FALSE(exists(folder + u"marvix.record"));
+
+    EXPECT_FALSE(ConsoleCodePageCommand(SystemFolder(), 99999));
+    EXPECT_FALSE(ConsoleCodePageCommand(folder, GetOEMCP()));
+    EXPECT_EQ(ConsoleCodePageCommand(SystemFolder(), GetOEMCP()), CodePageCommand(SystemFolder(), GetOEMCP()));
 }
 
 // A last "/D=" stands unquoted with cmd.exe's escapes: the system's cmd.exe
@@ -229,7 +294,7 @@ TEST(SetupHandOff, CmdHoldsTheFoldersUntilTheInnerSetupHasEnded) {
     ScratchFolder scratch;
     const std::u16string parent = scratch / u"__Horalith.App-Setup";
     HeldWorkingFolder held;
-    const auto created = held.create(parent, NewGuidText().value());
+    const auto created = held.create(parent, NewGuidText().value(), FolderGuard::kAdministrators);
     ASSERT_TRUE(created);
     const std::u16string folder = *created;
     const std::u16string folderName = folder.substr(0, folder.size() - 1);

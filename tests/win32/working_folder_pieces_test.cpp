@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <aclapi.h>
+#include <sddl.h>
 
 #include <cctype>
 #include <set>
+#include <vector>
 
 #include "package/text.h"
 #include "scratch_folder.h"
@@ -201,6 +203,27 @@ TEST(ProtectedFolder, DescriptorIsOwnedByAdministratorsProtectedAndGrantsOnlyAdm
 
 std::u16string newName() { return NewGuidText().value(); }
 
+// What reached the system's call that sets a held level's owner and access
+// list: the level as the system resolves the handle, the parts to set, and
+// the descriptor in SDDL, of just those parts. The call itself then goes on.
+struct SecurityCall {
+    std::u16string level;
+    SECURITY_INFORMATION information;
+    std::u16string sddl;
+};
+std::vector<SecurityCall> securityCalls;
+
+BOOL WINAPI recordingSetSecurity(HANDLE object, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor) {
+    wchar_t path[MAX_PATH * 4] = {};
+    const DWORD length = GetFinalPathNameByHandleW(object, path, MAX_PATH * 4, FILE_NAME_NORMALIZED);
+    LPWSTR sddl = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, information, &sddl, nullptr);
+    const UniqueLocal<LPWSTR> owned(sddl);
+    securityCalls.push_back({std::u16string(reinterpret_cast<const char16_t*>(path), length), information,
+                             sddl ? reinterpret_cast<const char16_t*>(sddl) : u""});
+    return SetKernelObjectSecurity(object, information, descriptor);
+}
+
 bool renames(const std::u16string& from, const std::u16string& to) {
     return MoveFileW(ScratchFolder::wide(from), ScratchFolder::wide(to)) != FALSE;
 }
@@ -211,6 +234,45 @@ std::u16string longForm(const std::u16string& path) {
     return n == 0 ? path : std::u16string(reinterpret_cast<const char16_t*>(buffer), n);
 }
 
+// Wine keeps no owner or access list that a test could read back, so what
+// is handed to the system is checked: for the folder of all runs, whether
+// it is new or was there (made by anybody, with the temporary folder's
+// rights), its owner and protected list, exactly as the descriptor holds
+// them. The run's own level gets both as it is made. A plain run sets
+// nothing; a refused one makes nothing.
+TEST(ProtectedFolder, TheHeldParentGetsTheOwnerAndTheProtectedList) {
+    const ProtectedFolderSecurity security;
+    EXPECT_EQ(security.information(), static_cast<SECURITY_INFORMATION>(OWNER_SECURITY_INFORMATION |
+                                                                          DACL_SECURITY_INFORMATION));
+    ScratchFolder scratch;
+    ASSERT_TRUE(ForceDirectories(scratch / u"da\\__Horalith.App-Setup"));
+    const struct {
+        const char* what;
+        std::u16string parent;
+        FolderGuard guard;
+        std::size_t calls;
+        bool made;
+    } cases[] = {
+        {"an existing parent", scratch / u"da\\__Horalith.App-Setup", FolderGuard::kAdministrators, 1, true},
+        {"a new parent", scratch / u"neu\\__Horalith.App-Setup", FolderGuard::kAdministrators, 1, true},
+        {"a plain run", scratch / u"eben\\__Horalith.App-Setup", FolderGuard::kPlain, 0, true},
+        {"a refused run", scratch / u"nicht\\__Horalith.App-Setup", FolderGuard::kRefused, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        securityCalls.clear();
+        HeldWorkingFolder held(SystemDriveType, &recordingSetSecurity);
+        EXPECT_EQ(held.create(c.parent, newName(), c.guard).has_value(), c.made);
+        EXPECT_EQ(held.holds(), c.made);
+        EXPECT_EQ(Win32FileSystem().folderExists(c.parent), c.made);
+        ASSERT_EQ(securityCalls.size(), c.calls);
+        if (c.calls == 0) continue;
+        EXPECT_EQ(utf16ToUtf8(securityCalls[0].level), utf16ToUtf8(u"\\\\?\\" + longForm(c.parent)));
+        EXPECT_EQ(securityCalls[0].information, security.information());
+        EXPECT_EQ(utf16ToUtf8(securityCalls[0].sddl), utf16ToUtf8(reinterpret_cast<const char16_t*>(kProtectedFolderSddl)));
+    }
+}
+
 TEST(ProtectedFolder, CreatesParentsPlainlyAndTheRunFolderShut) {
     ScratchFolder scratch;
     Win32FileSystem fs;
@@ -218,7 +280,7 @@ TEST(ProtectedFolder, CreatesParentsPlainlyAndTheRunFolderShut) {
     const std::u16string name = newName();
 
     HeldWorkingFolder held;
-    const auto folder = held.create(parent, name);
+    const auto folder = held.create(parent, name, FolderGuard::kAdministrators);
     ASSERT_TRUE(folder);
     EXPECT_TRUE(held.holds());
     EXPECT_EQ(utf16ToUtf8(*folder), utf16ToUtf8(longForm(parent) + u"\\" + name + u"\\"));
@@ -235,12 +297,12 @@ TEST(ProtectedFolder, CreatesParentsPlainlyAndTheRunFolderShut) {
 
     // A run folder that was there first, whoever made it, is not taken as ours.
     HeldWorkingFolder second;
-    EXPECT_FALSE(second.create(parent, name));
+    EXPECT_FALSE(second.create(parent, name, FolderGuard::kAdministrators));
     EXPECT_FALSE(second.holds());
     const std::u16string planted = newName();
     ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(parent + u"\\" + planted), nullptr));
-    EXPECT_FALSE(second.create(parent, planted));
-    EXPECT_FALSE(second.create(parent, u"a\\b"));
+    EXPECT_FALSE(second.create(parent, planted, FolderGuard::kAdministrators));
+    EXPECT_FALSE(second.create(parent, u"a\\b", FolderGuard::kAdministrators));
 }
 
 // Held without delete sharing: neither level can be renamed away (or
@@ -251,7 +313,7 @@ TEST(ProtectedFolder, NeitherLevelCanBeRenamedWhileHeld) {
     // A parent that was already there, made by somebody else, is taken over through the handle.
     ASSERT_TRUE(ForceDirectories(parent));
     HeldWorkingFolder held;
-    const auto folder = held.create(parent, newName());
+    const auto folder = held.create(parent, newName(), FolderGuard::kAdministrators);
     ASSERT_TRUE(folder);
 
     const std::u16string folderName = folder->substr(0, folder->size() - 1);
@@ -278,7 +340,7 @@ TEST(ProtectedFolder, GivesTheFolderAsResolvedThroughTheHold) {
 
     HeldWorkingFolder held;
     const std::u16string name = newName();
-    const auto folder = held.create(scratch / u"j\\__Horalith.App-Setup", name);
+    const auto folder = held.create(scratch / u"j\\__Horalith.App-Setup", name, FolderGuard::kAdministrators);
     ASSERT_TRUE(folder);
     EXPECT_EQ(utf16ToUtf8(*folder), utf16ToUtf8(longForm(scratch / u"real1") + u"\\__Horalith.App-Setup\\" + name + u"\\"));
 
@@ -288,21 +350,27 @@ TEST(ProtectedFolder, GivesTheFolderAsResolvedThroughTheHold) {
     EXPECT_FALSE(fs.folderExists(scratch / u"j\\__Horalith.App-Setup"));
 }
 
-// A junction in the parent's place is never followed. Wine 8 makes no
-// junctions; where it cannot, only Windows shows this.
+// A junction in the parent's place is never followed. Under Wine a Unix
+// link to a folder stands in for it (a reparse point there, 0x410); on
+// Windows a directory link.
 TEST(ProtectedFolder, ParentThatIsAReparsePointIsNotUsed) {
     ScratchFolder scratch;
     const std::u16string elsewhere = scratch / u"anderswo";
     ASSERT_TRUE(ForceDirectories(elsewhere));
     const std::u16string parent = scratch / u"__Horalith.App-Setup";
-    if (!CreateSymbolicLinkW(ScratchFolder::wide(parent), ScratchFolder::wide(elsewhere),
+    const test::UnixLinkRemover remover(ScratchFolder::wide(parent));
+    if (!test::PointUnixLink(ScratchFolder::wide(parent), L"anderswo") &&
+        !CreateSymbolicLinkW(ScratchFolder::wide(parent), ScratchFolder::wide(elsewhere),
                              SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
         GTEST_SKIP() << "no directory link here, error " << GetLastError();
     const DWORD attributes = GetFileAttributesW(ScratchFolder::wide(parent));
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         GTEST_SKIP() << "the link is no reparse point here";
-    HeldWorkingFolder held;
-    EXPECT_FALSE(held.create(parent, newName()));
+    for (const FolderGuard guard : {FolderGuard::kAdministrators, FolderGuard::kPlain}) {
+        HeldWorkingFolder held;
+        EXPECT_FALSE(held.create(parent, newName(), guard)) << static_cast<int>(guard);
+        EXPECT_FALSE(held.holds());
+    }
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileW(ScratchFolder::wide(elsewhere + u"\\*"), &found);
     int entries = 0;
@@ -336,7 +404,7 @@ TEST(ProtectedFolder, StoredDaclIsExactlyTheProtectedOne) {
     const std::u16string parent = scratch / u"__Horalith.App-Setup";
     ASSERT_TRUE(ForceDirectories(parent));  // made plainly by somebody else
     HeldWorkingFolder held;
-    const auto created = held.create(parent, newName());
+    const auto created = held.create(parent, newName(), FolderGuard::kAdministrators);
     ASSERT_TRUE(created);
     const std::u16string folder = *created;
     for (const std::u16string& level : {parent, folder}) {
