@@ -41,6 +41,9 @@ struct AccessibilityLibraries {
     bool usable() const { return lresultFromObject != nullptr && sysAllocStringLen != nullptr; }
 };
 
+// Only the window's thread makes and frees them.
+long liveObjects = 0;
+
 // Loaded on the first question, kept for the rest of the process.
 AccessibilityLibraries& Libraries() {
     static AccessibilityLibraries libraries;
@@ -72,7 +75,7 @@ HRESULT ReturnText(const std::u16string& text, BSTR* result) {
 // methods are not offered: clients call IAccessible directly.
 class AccessibleObject final : public IAccessible {
 public:
-    AccessibleObject(HWND window, const AccessibleSource& source) : window_(window), source_(&source) {}
+    AccessibleObject(HWND window, const AccessibleSource& source) : window_(window), source_(&source) { ++liveObjects; }
 
     void disconnect() {
         window_ = nullptr;
@@ -133,15 +136,7 @@ public:
         return source_ != nullptr ? E_INVALIDARG : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        if (name == nullptr) return E_POINTER;
-        *name = nullptr;
-        if (const HRESULT refused = check(child)) return refused;
-        // No exception may leave for the caller's frames: a text that cannot be had is out of memory.
-        try {
-            return ReturnText(source_->accessibleName(), name);
-        } catch (...) {
-            return E_OUTOFMEMORY;
-        }
+        return sourceText(child, name, &AccessibleSource::accessibleName);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         if (value == nullptr) return E_POINTER;
@@ -155,7 +150,9 @@ public:
             return E_OUTOFMEMORY;
         }
     }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override { return noText(child, text); }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
+        return sourceText(child, text, &AccessibleSource::accessibleDescription);
+    }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (role == nullptr) return E_POINTER;
         role->vt = VT_EMPTY;
@@ -239,12 +236,23 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    ~AccessibleObject() = default;
+    ~AccessibleObject() { --liveObjects; }
 
     // 0 when the call may go on; the error to return otherwise.
     HRESULT check(const VARIANT& child) const {
         if (source_ == nullptr) return RPC_E_DISCONNECTED;
         return IsSelf(child) ? S_OK : E_INVALIDARG;
+    }
+    HRESULT sourceText(const VARIANT& child, BSTR* text, std::u16string (AccessibleSource::*read)() const) const {
+        if (text == nullptr) return E_POINTER;
+        *text = nullptr;
+        if (const HRESULT refused = check(child)) return refused;
+        // No exception may leave for the caller's frames: a text that cannot be had is out of memory.
+        try {
+            return ReturnText((source_->*read)(), text);
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
     }
     HRESULT noText(const VARIANT& child, BSTR* text) const {
         if (text == nullptr) return E_POINTER;
@@ -278,5 +286,9 @@ void ControlAccessibility::disconnect() {
 }
 
 void AnnounceValueChange(HWND window) { NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF); }
+
+void AnnounceNameChange(HWND window) { NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, CHILDID_SELF); }
+
+long LiveAccessibleObjects() { return liveObjects; }
 
 }  // namespace sfx

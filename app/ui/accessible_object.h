@@ -20,6 +20,7 @@ class AccessibleSource {
 public:
     virtual long accessibleRole() const = 0;
     virtual std::u16string accessibleName() const = 0;
+    virtual std::u16string accessibleDescription() const { return {}; }
     // False for a control without a value.
     virtual bool accessibleValue(std::u16string& value) const = 0;
 
@@ -49,7 +50,13 @@ private:
     AccessibleObject* object_ = nullptr;  // one reference of ours
 };
 
-// EVENT_OBJECT_VALUECHANGE of the window's client object, for clients that listen.
+// EVENT_OBJECT_VALUECHANGE and EVENT_OBJECT_NAMECHANGE of the window's
+// client object, for clients that listen.
 void AnnounceValueChange(HWND window);
+void AnnounceNameChange(HWND window);
+
+// How many of the objects exist now, handed out or not yet freed: what a
+// test sees of the objects' lifetime, which no client can.
+long LiveAccessibleObjects();
 
 }  // namespace sfx

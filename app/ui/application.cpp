@@ -3,6 +3,7 @@
 #include "app/logic/application_title.h"
 #include "package/text.h"
 #include "system/module_path.h"
+#include "system/unique_handle.h"
 #include "system/wide_path.h"
 
 #include <new>
@@ -45,6 +46,22 @@ bool TApplication::processOneMessage() {
 void TApplication::ProcessMessages() {
     while (processOneMessage()) {
     }
+}
+
+void TApplication::WaitProcessingMessages(unsigned milliseconds) {
+    // A timer of the system's measures the time from here, however often
+    // messages wake the thread meanwhile.
+    const UniqueHandle timer(CreateWaitableTimerW(nullptr, TRUE, nullptr));
+    LARGE_INTEGER due{};
+    due.QuadPart = -10000LL * milliseconds;
+    if (!timer || !SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) {
+        Sleep(milliseconds);  // the pause still lasts its time, if deaf
+        return;
+    }
+    const HANDLE handle = timer.get();
+    do {
+        ProcessMessages();
+    } while (MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1);
 }
 
 void TApplication::Run() {

@@ -3,12 +3,25 @@
 #include <windows.h>
 
 namespace sfx {
+namespace {
 
-bool HighContrastOn() {
+bool SystemHighContrastOn() {
     HIGHCONTRASTW contrast{};
     contrast.cbSize = sizeof(contrast);
     return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
-           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+           HighContrastFlagsOn(contrast.dwFlags);
+}
+
+HighContrastReader reader = &SystemHighContrastOn;
+
+}  // namespace
+
+bool HighContrastFlagsOn(unsigned long flags) { return (flags & HCF_HIGHCONTRASTON) != 0; }
+
+bool HighContrastOn() { return reader(); }
+
+void SetHighContrastReader(HighContrastReader standIn) {
+    reader = standIn != nullptr ? standIn : &SystemHighContrastOn;
 }
 
 SystemColours CurrentSystemColours() {

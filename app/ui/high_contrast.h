@@ -6,8 +6,17 @@
 
 namespace sfx {
 
+// What SPI_GETHIGHCONTRAST's flags say: on only with HCF_HIGHCONTRASTON,
+// whatever else (available, hot key) they carry.
+bool HighContrastFlagsOn(unsigned long flags);
+
 // SPI_GETHIGHCONTRAST with HCF_HIGHCONTRASTON; off when the system cannot say.
 bool HighContrastOn();
+
+// Where HighContrastOn asks: the system, unless a test has put a stand-in
+// here (some systems cannot switch high contrast on); null gives the system back.
+using HighContrastReader = bool (*)();
+void SetHighContrastReader(HighContrastReader reader);
 
 // The system colours that high contrast paints with, as they are now.
 SystemColours CurrentSystemColours();
