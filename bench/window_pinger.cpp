@@ -2,7 +2,8 @@
 // to find a window that does not respond: a message every 20 ms
 // (SendMessageTimeoutW with WM_NULL), each answer timed, until the window
 // has gone. Writes the longest wait for an answer, what the status line
-// said when it began, and how many pings went out.
+// said when it began, how many pings went out, and every wait above
+// 200 ms with the status line's text and its start in seconds.
 //
 //   window_pinger OUTFILE [SECONDS]
 //
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,8 @@ int wmain(int argc, wchar_t** argv) {
     double longest = 0;
     std::string during;
     long pings = 0;
+    std::vector<std::string> slow;
+    const auto first = Clock::now();
     while (IsWindow(main)) {
         const std::string status = statusOf(main);
         const auto start = Clock::now();
@@ -64,6 +68,12 @@ int wmain(int argc, wchar_t** argv) {
         const double waited = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (answered == 0 && !IsWindow(main)) break;  // gone while it was asked
         ++pings;
+        if (waited > 200) {
+            char line[600];
+            std::snprintf(line, sizeof(line), "slow %.1f ms at %.2f s: %s", waited,
+                          std::chrono::duration<double>(start - first).count(), status.c_str());
+            slow.emplace_back(line);
+        }
         if (waited > longest) {
             longest = waited;
             during = status;
@@ -73,6 +83,7 @@ int wmain(int argc, wchar_t** argv) {
     FILE* out = _wfopen(argv[1], L"w");
     if (out == nullptr) return 1;
     std::fprintf(out, "longest_ms %.1f\npings %ld\nduring %s\n", longest, pings, during.c_str());
+    for (const std::string& line : slow) std::fprintf(out, "%s\n", line.c_str());
     std::fclose(out);
     return 0;
 }

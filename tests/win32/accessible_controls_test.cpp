@@ -230,41 +230,11 @@ TEST_F(AccessibleControlsTest, OtherObjectIdsGetTheSystemsAnswer) {
     EXPECT_EQ(owner, bar_);
 }
 
-TEST_F(AccessibleControlsTest, AnObjectHeldPastItsWindowFailsCleanly) {
-    ComPtr<IAccessible> barObject;
-    ComPtr<IAccessible> pictureObject;
-    take(bar_, barObject);
-    take(picture_, pictureObject);
-    DestroyWindow(parent_);
-    parent_ = nullptr;
-
-    for (IAccessible* object : {barObject.get(), pictureObject.get()}) {
-        HRESULT result = S_OK;
-        EXPECT_EQ(IntegerOf(&IAccessible::get_accRole, *object, result), -1);
-        EXPECT_TRUE(result == RPC_E_DISCONNECTED || result == E_FAIL) << std::hex << result;
-        EXPECT_EQ(TextOf(&IAccessible::get_accName, *object, result), L"");
-        EXPECT_EQ(result, RPC_E_DISCONNECTED);
-        EXPECT_EQ(TextOf(&IAccessible::get_accValue, *object, result), L"");
-        EXPECT_EQ(result, RPC_E_DISCONNECTED);
-        EXPECT_EQ(IntegerOf(&IAccessible::get_accState, *object, result), -1);
-        EXPECT_EQ(result, RPC_E_DISCONNECTED);
-        LONG left = 1, top = 1, width = 1, height = 1;
-        EXPECT_EQ(object->accLocation(&left, &top, &width, &height, Self()), RPC_E_DISCONNECTED);
-        EXPECT_EQ(width, 0);
-        IDispatch* parent = reinterpret_cast<IDispatch*>(1);
-        EXPECT_EQ(object->get_accParent(&parent), RPC_E_DISCONNECTED);
-        EXPECT_EQ(parent, nullptr);
-        LONG children = 0;
-        EXPECT_EQ(object->get_accChildCount(&children), RPC_E_DISCONNECTED);
-        VARIANT hit{};
-        EXPECT_EQ(object->accHitTest(0, 0, &hit), RPC_E_DISCONNECTED);
-    }
-    // The last references go with the ComPtrs, after the controls.
-}
-
 // A control's data that outlives the control in the test alone: the
 // control's end poisons it, so that an object still reading it after the
-// window has gone shows at once, instead of reading freed memory.
+// window has gone shows at once, instead of reading freed memory as it
+// would behind a real control. The controls own the same
+// ControlAccessibility beside their data.
 class PoisonedSource final : public AccessibleSource {
 public:
     long accessibleRole() const override { return touch(ROLE_SYSTEM_PROGRESSBAR); }
@@ -326,12 +296,24 @@ TEST(AccessibleObject, ADestroyedWindowCutsItsObjectOffAtOnceAndTheLastReleaseFr
         EXPECT_EQ(LiveAccessibleObjects(), before + 1);
 
         DestroyWindow(window);
-        EXPECT_EQ(IntegerOf(&IAccessible::get_accRole, *object.get(), result), -1);
-        EXPECT_EQ(result, RPC_E_DISCONNECTED);
+        for (const auto get : {&IAccessible::get_accRole, &IAccessible::get_accState}) {
+            EXPECT_EQ(IntegerOf(get, *object.get(), result), -1);
+            EXPECT_EQ(result, RPC_E_DISCONNECTED);
+        }
         for (const auto get : {&IAccessible::get_accName, &IAccessible::get_accValue, &IAccessible::get_accDescription}) {
             EXPECT_EQ(TextOf(get, *object.get(), result), L"");
             EXPECT_EQ(result, RPC_E_DISCONNECTED);
         }
+        LONG left = 1, top = 1, width = 1, height = 1;
+        EXPECT_EQ(object->accLocation(&left, &top, &width, &height, Self()), RPC_E_DISCONNECTED);
+        EXPECT_EQ(width, 0);
+        IDispatch* parent = reinterpret_cast<IDispatch*>(1);
+        EXPECT_EQ(object->get_accParent(&parent), RPC_E_DISCONNECTED);
+        EXPECT_EQ(parent, nullptr);
+        LONG children = 0;
+        EXPECT_EQ(object->get_accChildCount(&children), RPC_E_DISCONNECTED);
+        VARIANT hit{};
+        EXPECT_EQ(object->accHitTest(0, 0, &hit), RPC_E_DISCONNECTED);
         EXPECT_EQ(source.touchedAfterItsEnd(), 0) << "the object read its control's data after the control had gone";
         // The client's reference keeps the object, cut off, until the client lets go.
         EXPECT_EQ(LiveAccessibleObjects(), before + 1);
