@@ -95,6 +95,19 @@ else()
   install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sfxpack)
 
+  # find_package(sfxpack CONFIG) finds the package in share/cmake/, which
+  # holds no binaries: one for every architecture.
+  set(SFXPACK_CONFIG_TO_PREFIX ../../..)
+  set(SFXPACK_STUB_DIR ${CMAKE_INSTALL_DATADIR}/horalith-setup)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/package/sfxpack-config.cmake.in
+                 ${CMAKE_BINARY_DIR}/cmake-package/sfxpack-config.cmake @ONLY)
+  include(CMakePackageConfigHelpers)
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake-package/sfxpack-config-version.cmake
+                                   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+  install(FILES ${CMAKE_BINARY_DIR}/cmake-package/sfxpack-config.cmake
+                ${CMAKE_BINARY_DIR}/cmake-package/sfxpack-config-version.cmake
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/cmake/sfxpack)
+
   # The Debian package's control file, less what cmake/write-deb adds from
   # the installed tree (the libraries it links, its size).
   execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE SFX_DEBIAN_ARCHITECTURE

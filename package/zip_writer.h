@@ -61,6 +61,8 @@ public:
 
     std::uint64_t bytesWritten() const { return offset_; }
     std::size_t entryCount() const { return entries_.size(); }
+    // The CRC-32 of the entry added `index`-th (a folder's is 0).
+    std::uint32_t entryCrc(std::size_t index) const { return entries_.at(index).crc; }
 
 private:
     struct Entry {

@@ -41,8 +41,6 @@ bool protect(HANDLE folder, const ProtectedFolderSecurity& security) {
                                    security.descriptor()) != FALSE;
 }
 
-unsigned driveType(std::u16string_view root) { return GetDriveTypeW(WidePath(std::u16string(root))); }
-
 // BUILTIN\Administrators into `sid`; false when the system cannot make it.
 bool administratorsSid(BYTE (&sid)[SECURITY_MAX_SID_SIZE]) {
     DWORD size = sizeof sid;
@@ -74,6 +72,8 @@ bool ownedAsMade(HANDLE parent, HANDLE folder) {
 
 }  // namespace
 
+unsigned SystemDriveType(std::u16string_view root) { return GetDriveTypeW(WidePath(std::u16string(root))); }
+
 ProtectedFolderSecurity::ProtectedFolderSecurity() {
     ConvertStringSecurityDescriptorToSecurityDescriptorW(kProtectedFolderSddl, SDDL_REVISION_1, descriptor_.out(),
                                                          nullptr);
@@ -87,13 +87,13 @@ bool AdministratorsGroupEnabled() {
 }
 
 bool FolderIsLocal(const std::u16string& folder) {
-    if (!IsOnLocalFixedDrive(folder, driveType)) return false;
+    if (!IsOnLocalFixedDrive(folder, SystemDriveType)) return false;
     // What the nearest level that is there resolves to, links and all.
     for (std::u16string level = withoutTrailingBackslash(folder); level.size() > 2;) {
         const UniqueHandle handle(CreateFileW(WidePath(level), FILE_READ_ATTRIBUTES,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        if (handle) return IsOnLocalFixedDrive(FinalPathOf(handle.get()), driveType);
+        if (handle) return IsOnLocalFixedDrive(FinalPathOf(handle.get()), SystemDriveType);
         const auto separator = level.find_last_of(u'\\');
         if (separator == std::u16string::npos) break;
         level.resize(separator);
@@ -125,7 +125,7 @@ std::optional<std::u16string> HeldWorkingFolder::create(const std::u16string& pa
     UniqueHandle heldParent = openFolderItself(parent, access);
     if (!heldParent || (administrator && !protect(heldParent.get(), security))) return std::nullopt;
     const std::u16string parentPath = FinalPathOf(heldParent.get());
-    if (!IsOnLocalFixedDrive(parentPath, driveType)) return std::nullopt;
+    if (!IsOnLocalFixedDrive(parentPath, driveType_)) return std::nullopt;
 
     // The run's own level is made new and held in the same step: one that
     // was there carries rights somebody else chose, and between making a

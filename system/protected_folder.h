@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "system/logic/local_folder.h"
 #include "system/unique_handle.h"
 
 namespace sfx {
@@ -42,6 +43,9 @@ private:
 // without elevation gets plain folders.
 bool AdministratorsGroupEnabled();
 
+// GetDriveTypeW's answer for a drive's root.
+unsigned SystemDriveType(std::u16string_view root);
+
 // True when `folder` names a folder on a local fixed drive, both as written
 // and, where it exists, as the system resolves it (a link in the path may
 // lead to a share). Nothing is created.
@@ -50,7 +54,8 @@ bool FolderIsLocal(const std::u16string& folder);
 // The run's folder and the folder above it, created and held.
 class HeldWorkingFolder {
 public:
-    HeldWorkingFolder() = default;
+    // `driveType` says what kind of drive the resolved parent lies on.
+    explicit HeldWorkingFolder(DriveTypeOf driveType = SystemDriveType) : driveType_(driveType) {}
     HeldWorkingFolder(const HeldWorkingFolder&) = delete;
     HeldWorkingFolder& operator=(const HeldWorkingFolder&) = delete;
 
@@ -78,6 +83,7 @@ public:
     void release();
 
 private:
+    DriveTypeOf driveType_;
     UniqueHandle parent_;
     UniqueHandle folder_;
 };

@@ -9,17 +9,17 @@ namespace sfx {
 
 std::optional<VolumeSpace> Win32VolumeSpace::spaceFor(const std::u16string& folder) {
     ULARGE_INTEGER freeToCaller{};
-    if (!GetDiskFreeSpaceExW(WidePath(folder), &freeToCaller, nullptr, nullptr)) return std::nullopt;
+    if (!calls_.freeSpaceEx(WidePath(folder), &freeToCaller, nullptr, nullptr)) return std::nullopt;
     // The cluster size is asked of the volume's root, which a folder below
     // a mount point does not share with its drive.
     // (The hand-off refuses a working folder whose files' paths pass 259 characters.)
     wchar_t root[MAX_PATH + 1] = {};
-    if (!GetVolumePathNameW(WidePath(folder), root, MAX_PATH + 1)) return std::nullopt;
+    if (!calls_.volumePathName(WidePath(folder), root, MAX_PATH + 1)) return std::nullopt;
     DWORD sectorsPerCluster = 0;
     DWORD bytesPerSector = 0;
     DWORD freeClusters = 0;
     DWORD clusters = 0;
-    if (!GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+    if (!calls_.freeSpace(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
         return std::nullopt;
     return VolumeSpace{freeToCaller.QuadPart, static_cast<std::uint64_t>(sectorsPerCluster) * bytesPerSector};
 }

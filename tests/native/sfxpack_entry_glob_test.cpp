@@ -27,6 +27,7 @@ TEST(EntryGlob, MatchesNamesAndPathsWithoutRegardToCase) {
         {"bin/*.pdb", "bin/app.pdb", true},
         {"bin/*.pdb", "bin/x64/app.pdb", false},
         {"bin/*.pdb", "src/bin/app.pdb", false},
+        {"bin/x?app.pdb", "bin/x/app.pdb", false},  // "?" is one character of a name, never "/"
         {"bin/**/*.pdb", "bin/app.pdb", true},
         {"bin/**/*.pdb", "bin/x64/debug/app.pdb", true},
         {"**/obj", "obj", true},
@@ -43,6 +44,37 @@ TEST(EntryGlob, MatchesNamesAndPathsWithoutRegardToCase) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(EntryGlob(c.pattern).matches(c.path), c.matches) << c.pattern << " on " << c.path;
+}
+
+// Spelt as a path in a shell or in cmd.exe, a pattern means the same there.
+TEST(EntryGlob, PathSpellingsMeanWhatTheySayInAShell) {
+    struct Case {
+        const char* pattern;
+        const char* path;
+        bool folder;
+        bool matches;
+    };
+    const Case cases[] = {
+        // A leading "./", ".\\" or "/" ties the pattern to the payload's root.
+        {"./obj", "obj", true, true},
+        {"./obj", "src/obj", true, false},
+        {".\\obj", "obj", true, true},
+        {"/obj", "obj", true, true},
+        {"/obj", "src/obj", true, false},
+        {"/*.pdb", "app.pdb", false, true},
+        {"/*.pdb", "bin/app.pdb", false, false},
+        {"././bin/*.pdb", "bin/app.pdb", false, true},
+        // A trailing "/" or "\\" matches folders only, at any depth without another "/".
+        {"obj/", "obj", true, true},
+        {"obj/", "src/obj", true, true},
+        {"obj/", "obj", false, false},
+        {"obj\\", "obj", true, true},
+        {"/obj/", "src/obj", true, false},
+        {"bin\\x64\\", "bin/x64", true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EntryGlob(c.pattern).matches(c.path, c.folder), c.matches)
+            << c.pattern << " on " << c.path << (c.folder ? "/" : "");
 }
 
 }  // namespace

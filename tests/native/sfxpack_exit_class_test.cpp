@@ -10,6 +10,7 @@
 
 #include "package/errors.h"
 #include "sfxpack_harness.h"
+#include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/usage_error.h"
@@ -43,6 +44,12 @@ TEST(ExitClass, FollowsTheErrorsTypeAndForAFileWhatWasDoneAndWhy) {
         {"output folder not writable", file("create", EACCES), ExitClass::SystemFailed},
         {"target folder not writable", file("create the target folder", EACCES), ExitClass::SystemFailed},
         {"seek failing", file("seek in", EIO), ExitClass::SystemFailed},
+        // A seek first writes out what is buffered: a denied write is the machine's
+        // (on Windows a locked range gives EACCES).
+        {"seek failing on a denied write", file("seek in", EACCES), ExitClass::SystemFailed},
+        {"an input the packer itself finds at fault",
+         [] { return std::make_unique<FileError>("read", "p/a.txt", "changed while it was packed"); },
+         ExitClass::Refused},
         {"the packer's own file fault",
          [] { return std::make_unique<FileError>("create", "Setup.exe", "no free temporary name"); },
          ExitClass::SystemFailed},
@@ -59,6 +66,14 @@ TEST(ExitClass, FollowsTheErrorsTypeAndForAFileWhatWasDoneAndWhy) {
     EXPECT_EQ(ExitClassOf(FileError(FileError("write", "o", ErrnoCode(ENOSPC)), "free some space")),
               ExitClass::SystemFailed);
     EXPECT_EQ(ExitClassOf(FileError("read", "o", FileError("open", "o", ErrnoCode(EACCES)))), ExitClass::Refused);
+}
+
+// The standard library's own text says nothing to a user.
+TEST(ExitClass, OutOfMemoryIsToldInWordsAndIsTheSystems) {
+    const std::bad_alloc error;
+    EXPECT_EQ(MessageOf(error), "out of memory; close other programs, or pack with fewer --jobs");
+    EXPECT_EQ(ExitClassOf(error), ExitClass::SystemFailed);
+    EXPECT_EQ(MessageOf(sfx::Error("as it is")), "as it is");
 }
 
 // A run of the packer ends with the class of what stopped it; an output

@@ -50,8 +50,8 @@ TEST_F(Installer, InspectListsAndVerifiesEverything) {
     for (const char* expected : {"file version: 27.1.3.0 (FileVersion \"27.1.3.0\")",
                                  "product version: 2027.1.0.0 (ProductVersion \"2027.1.0.0\")",
                                  "resource SFXREC: 268 bytes, language 1031", "Name \"horalith\"",
-                                 "zlib header: 78 DA", "inflated: 70402 bytes", "archive: 4 entries",
-                                 "stored            0          0 00000000 0x10", "70000      70000 1229E204 0x20", "result: ok"})
+                                 "zlib header: 78 DA", "inflated: 70,402 bytes", "archive: 4 entries",
+                                 "stored            0          0 00000000 0x10", "70,000     70,000 1229E204 0x20", "result: ok"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 
@@ -137,7 +137,8 @@ TEST_F(Installer, InspectJsonIsAlwaysOneObjectAndQuietGivesOnlyTheVerdict) {
     };
     const fs::path reader = scratch.path() / "read-json.py";
     WriteFileBytes(reader, "import json, sys\nr = json.load(open(sys.argv[1]))\nassert isinstance(r, dict)\n"
-                           "print(r['result'])\nprint(r['reason'] or '')\nprint(json.dumps(r['bytes']))\n");
+                           "print(r['result'])\nprint((r['error'] or {}).get('message', ''))\n"
+                           "print(json.dumps(r['bytes']))\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
         const CommandResult json = Sfxpack("inspect --json " + Quote(c.file));
@@ -222,25 +223,38 @@ TEST_F(Installer, ExtractOnAFullDiskSaysSoAndRemovesItsTarget) {
     EXPECT_FALSE(fs::exists(target));
 }
 
-// A target that holds anything is refused, naming what it holds, unless
-// --force says to unpack over it; the folder stays as it was.
+// A target that holds anything is refused, naming what it holds (of
+// several items the least name, whatever order the system lists them in),
+// unless --force says to unpack over it; the folder stays as it was.
 TEST_F(Installer, ExtractRefusesATargetThatHoldsAnythingWithoutForce) {
     const fs::path target = scratch.path() / "target";
-    for (const char* held : {"docs/a.txt", "docs/", ".hidden"}) {
-        SCOPED_TRACE(held);
+    const struct {
+        std::vector<std::string> held;
+        const char* named;
+        std::set<std::string> tree;
+    } cases[] = {
+        {{"docs/a.txt"}, "docs", {"docs/", "docs/a.txt"}},
+        {{"docs/"}, "docs", {"docs/"}},
+        {{".hidden"}, ".hidden", {".hidden"}},
+        {{"zulu.txt", "docs/a.txt", "yankee/"},
+         "Marvix.exe",
+         {"zulu.txt", "docs/", "docs/a.txt", "yankee/", "Marvix.exe"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
         fs::remove_all(target);
-        MakeTree(target, {{held, "the user's own"}});
-        fs::remove(target / "Marvix.exe");
-        const std::string first = std::string(held).substr(0, std::string(held).find('/'));
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const std::string& item : c.held) files.emplace_back(item, "the user's own");
+        MakeTree(target, files);
+        if (!c.tree.contains("Marvix.exe")) fs::remove(target / "Marvix.exe");
         const CommandResult refused = Sfxpack("extract " + Quote(installer) + " " + Quote(target));
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_NE(refused.err.find("the target " + target.string() + " is not empty (it holds " +
-                                   (target / first).string() + ")"),
+                                   (target / c.named).string() + ")"),
                   std::string::npos)
             << refused.err;
         EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
-        const std::set<std::string> before = ListTree(target);
-        EXPECT_EQ(before.count("docs/a.txt") + before.count(".hidden") + before.count("docs/"), before.size());
+        EXPECT_EQ(ListTree(target), c.tree);
 
         const CommandResult forced = Sfxpack("extract --force " + Quote(installer) + " " + Quote(target));
         EXPECT_EQ(forced.exitCode, 0) << forced.err;

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "sfxpack_harness.h"
 #include "zip_fixtures.h"
@@ -25,6 +26,8 @@ struct Message {
     std::function<std::string(const fs::path& scratch)> arguments;
     int exitCode;
     std::vector<std::string> keyWords;
+    // Put before the command: "NAME=value".
+    const char* environment = "";
 };
 
 void PrintTo(const Message& m, std::ostream* out) { *out << m.label; }
@@ -80,7 +83,7 @@ const Message kMessages[] = {
          return packFolder("p", "outdir");
      }, 1, {"the output outdir is a folder", "give -o the installer's file name, such as outdir/Setup.exe"}},
     {"output_folder_missing", [](auto&) { return packFolder("p", "nowhere/Setup.exe"); }, 1,
-     {"nowhere does not exist; create it first"}},
+     {"the output's folder nowhere does not exist; create it first"}},
     {"output_is_the_stub", [](auto&) { return packFolder("p", "./stub.exe"); }, 1,
      {"the output ./stub.exe is the stub stub.exe itself", "give -o another file"}},
     {"stub_is_an_installer", [](auto&) { return std::string("pack --quiet --stub Setup.exe --dir p -o out.exe"); }, 1,
@@ -99,7 +102,43 @@ const Message kMessages[] = {
          return packFolder("p");
      }, 1, {"the link p/passwd leads to /etc/passwd, outside the payload folder"}},
     {"inspect_missing", [](auto&) { return std::string("inspect gone.exe"); }, 1,
-     {"cannot open gone.exe: No such file or directory"}},
+     {"cannot open gone.exe: No such file or directory; check the path"}},
+    {"extract_missing", [](auto&) { return std::string("extract gone.exe t"); }, 1,
+     {"cannot open gone.exe: No such file or directory; check the path", "\"sfxpack pack\" wrote"}},
+    {"link_to_a_folder_outside", [](auto& s) {
+         fs::create_directory_symlink("/etc", s / "p" / "etc");
+         return packFolder("p");
+     }, 1, {"the link p/etc leads to the folder /etc, outside the payload folder; copy that folder into"}},
+    {"zip_not_an_archive", [](auto& s) {
+         WriteFileBytes(s / "bad.zip", std::string(100, 'x'));
+         return std::string("pack --quiet --stub stub.exe --zip bad.zip -o out.exe");
+     }, 1, {"the archive bad.zip is not a valid package archive: ", "make the archive again"}},
+    {"output_to_standard_output", [](auto&) { return packFolder("p", "-"); }, 2,
+     {"-o - would write the installer to standard output", "give -o its file name"}},
+    {"disk_full_while_packing", [](auto& s) {
+         std::mt19937 random(7);
+         std::string noise(300000, 0);
+         for (char& c : noise) c = static_cast<char>(random());
+         WriteFileBytes(s / "p" / "big.bin", noise);
+         return "--version >/dev/null; trap '' XFSZ; ulimit -f 64; " +
+                Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " " + packFolder("p");
+     }, 3, {"cannot write out.exe", "make room beside the output (packing needs about twice the installer's size"}},
+    {"source_date_epoch_before_1980", [](auto&) { return packFolder("p"); }, 1,
+     {"SOURCE_DATE_EPOCH 100 lies outside the times a package holds", "from 315532800 (1980-01-01) to 4354819199"},
+     "SOURCE_DATE_EPOCH=100"},
+    {"source_date_epoch_no_number", [](auto&) { return packFolder("p"); }, 1,
+     {"SOURCE_DATE_EPOCH is \"tomorrow\", not a number of seconds"}, "SOURCE_DATE_EPOCH=tomorrow"},
+    {"inspect_damaged_stream", [](auto& s) {
+         if (PeAndZipTool("inflate " + Quote(s / "Setup.exe") + " " + Quote(s / "a.zip")).exitCode != 0)
+             throw std::runtime_error("no archive");
+         const std::string archive = ReadFileBytes(s / "a.zip");
+         std::string stream = ZlibStream(archive);
+         stream[2] = '\xFF';  // the first block's header: a block type deflate does not have
+         WriteFileBytes(s / "damaged.bin", stream);
+         return "pack-raw --stub stub.exe --size " + std::to_string(archive.size()) +
+                " --data damaged.bin -o Damaged.exe && " + Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") +
+                " inspect --quiet Damaged.exe";
+     }, 1, {"result: the installer would fail: the package stream does not inflate (data error)"}},
     {"inspect_a_folder", [](auto&) { return std::string("inspect p"); }, 1,
      {"p is a folder, not an installer", "the installer (.exe) that \"sfxpack pack\" wrote"}},
     {"inspect_a_text", [](auto& s) {
@@ -122,7 +161,7 @@ const Message kMessages[] = {
          fs::create_directories(s / "t");
          fs::permissions(s / "t", fs::perms::owner_read | fs::perms::owner_exec);
          return std::string("extract Setup.exe t");
-     }, 3, {"Setup.zip: Permission denied", "a target folder this user can write to",
+     }, 3, {"cannot create t/Setup.zip: Permission denied", "a target folder this user can write to",
             "the installer would show: \"Datei \""}},
     {"extract_target_cannot_be_made", [](auto& s) {
          fs::create_directories(s / "t");
@@ -142,20 +181,28 @@ TEST_P(Messages, NameThePathTheReasonAndTheWayOut) {
     prepare(scratch.path());
     const std::string arguments = GetParam().arguments(scratch.path());
     HandOver(scratch.path());
-    const CommandResult r = RunShell("cd " + Quote(scratch.path()) + " && " + Unprivileged().prefix +
+    const CommandResult r = RunShell("cd " + Quote(scratch.path()) + " && " + GetParam().environment + " " +
+                                     Unprivileged().prefix +
                                      Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " " + arguments);
     // Give every mode back, so that the scratch folder can go.
     for (const auto& item : fs::recursive_directory_iterator(scratch.path()))
         if (!item.is_symlink()) fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add);
 
     EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
+    // Inspect's verdict is its output, on stdout.
     for (const std::string& word : GetParam().keyWords)
-        EXPECT_NE(r.err.find(word), std::string::npos) << "\"" << word << "\" not in:\n" << r.err;
+        EXPECT_NE((r.err + r.out).find(word), std::string::npos) << "\"" << word << "\" not in:\n" << r.err << r.out;
     EXPECT_EQ(r.err.find(".sfxpack-"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("filesystem error"), std::string::npos) << r.err;
     for (const std::string& line : Lines(r.err)) {
         EXPECT_TRUE(line.starts_with("sfxpack: ")) << line;
+        // A way out on every line.
+        if (line.starts_with("sfxpack: error: ")) {
+            EXPECT_NE(line.find("; "), std::string::npos) << line;
+        }
         if (line.starts_with("sfxpack: the installer would show: \"")) continue;
+        // Quoted as the installer's own, as the archive checks quote it.
+        if (line.find("the installer stops with \"") != std::string::npos) continue;
         for (const char* german : {"Datei", "kann nicht", "Fehler", "ZIP-Archiv", "Virenkiller"})
             EXPECT_EQ(line.find(german), std::string::npos) << line;
     }

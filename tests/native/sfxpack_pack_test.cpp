@@ -9,10 +9,12 @@
 #include <random>
 #include <sstream>
 
+#include "package/memory_stream.h"
 #include "package/number_text.h"
 #include "package/sfx_header.h"
 #include "package/zip_records.h"
 #include "package/text.h"
+#include "package/zip_writer.h"
 #include "sfxpack_harness.h"
 #include "tools/sfxpack/commands/pack_command.h"
 #include "tools/sfxpack/entry_names.h"
@@ -341,8 +343,9 @@ TEST_F(Packing, SameInputsGiveTheSameInstaller) {
     ASSERT_EQ(pack("--dir " + Quote(payload)).exitCode, 0);
     EXPECT_EQ(first, ReadFileBytes(installer));
 
-    // With SOURCE_DATE_EPOCH the files' own times no longer count.
-    const std::string epoch = "SOURCE_DATE_EPOCH=1700000000 ";
+    // With SOURCE_DATE_EPOCH the files' own times no longer count, nor the
+    // build machine's zone: the moment is stored as UTC.
+    const std::string epoch = "SOURCE_DATE_EPOCH=1700000000 TZ=EST5 ";
     const fs::path other = scratch.path() / "other";
     fs::copy(payload, other, fs::copy_options::recursive);
     fs::last_write_time(other / "z.bin", fs::file_time_type::clock::now() - std::chrono::hours(1000));
@@ -453,7 +456,7 @@ const Refusal kRefusals[] = {
     {"link_outside", [](auto& s) { return treeWithLink(s, "passwd", "/etc/passwd"); }, "stub-append.exe",
      "/tree/passwd leads to /etc/passwd, outside the payload folder"},
     {"link_outside_through_a_folder_link", [](auto& s) { return treeWithLink(s, "etc", "/etc"); },
-     "stub-append.exe", "/tree/etc leads to /etc, outside the payload folder"},
+     "stub-append.exe", "/tree/etc leads to the folder /etc, outside the payload folder; copy that folder"},
     {"link_to_a_folder_inside", [](auto& s) { return treeWithLink(s, "again", "real"); }, "stub-append.exe",
      "/tree/again leads to the folder "},
     {"link_dangling", [](auto& s) { return treeWithLink(s, "dangling", "gone.txt"); }, "stub-append.exe",
@@ -616,6 +619,21 @@ TEST(PackLimits, RefusesTheEntryCountTheClassicRecordsCannotHold) {
     EXPECT_NE(r.err.find("the payload folder " + payload.string() + " has 65,535 entries"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("split the payload"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(scratch.path() / "Setup.exe"));
+
+    // At the limit itself both a folder and a given archive pass.
+    fs::remove(payload / "f1");
+    const std::string dryRun = "pack --dry-run --quiet --stub " + Quote(StubFixture("stub-append.exe")) + " -o " +
+                               Quote(scratch.path() / "Setup.exe");
+    const CommandResult folder = Sfxpack(dryRun + " --dir " + Quote(payload));
+    EXPECT_EQ(folder.exitCode, 0) << folder.err;
+    sfx::MemoryStream archive;
+    sfx::ZipWriter writer(archive);
+    for (std::size_t i = 0; i < sfx::zip::kMaxEntryCount; ++i) writer.addFolder("f" + std::to_string(i) + "/", {});
+    writer.finish();
+    const fs::path zip = scratch.path() / "many.zip";
+    WriteFileBytes(zip, std::string(archive.bytes().begin(), archive.bytes().end()));
+    const CommandResult given = Sfxpack(dryRun + " --zip " + Quote(zip));
+    EXPECT_EQ(given.exitCode, 0) << given.err;
 }
 
 TEST(PackCommandLine, UsageErrorsExitWithTwoAndHelpDocumentsTheExitCodes) {

@@ -84,13 +84,18 @@ TEST_F(Pipeline, JsonIsOneObjectOnSuccessAndOnFailureWithTheErrorsClass) {
         fs::remove(installer);
         const CommandResult r = RunShell(c.command);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        // One line, so that `| tail -1` in a Makefile gets the whole object.
+        EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;
+        EXPECT_TRUE(r.out.ends_with("}\n")) << r.out;
         std::map<std::string, std::string> m = members(r.out);
+        EXPECT_EQ(m["schema"], "1");
+        EXPECT_EQ(m["command"], "\"pack\"");
         EXPECT_EQ(m["output"], "\"" + installer.string() + "\"");
         EXPECT_EQ(m["dry_run"], "false");
         if (!c.errorClass) {
             EXPECT_EQ(m["result"], "\"ok\"");
             EXPECT_EQ(m["error"], "null");
-            EXPECT_EQ(m["entries"], "3");  // Marvix.exe, docs/, docs/a.txt
+            EXPECT_EQ(m["entry_count"], "3");  // Marvix.exe, docs/, docs/a.txt
             EXPECT_EQ(m["bytes"], std::to_string(fs::file_size(installer)));
             const std::string sum = RunShell("sha256sum " + Quote(installer)).out.substr(0, 64);
             EXPECT_EQ(m["sha256"], "\"" + sum + "\"");
@@ -104,11 +109,22 @@ TEST_F(Pipeline, JsonIsOneObjectOnSuccessAndOnFailureWithTheErrorsClass) {
             EXPECT_NE(m["error.message"].find(c.message), std::string::npos) << m["error.message"];
             EXPECT_EQ(m["bytes"], "null");
             EXPECT_EQ(m["sha256"], "null");
+            EXPECT_EQ(m["entries"], "[]");
             EXPECT_EQ(ListTree(out), std::set<std::string>{});
             // The log still gets its error line.
             EXPECT_NE(r.err.find("sfxpack: error: "), std::string::npos) << r.err;
         }
     }
+}
+
+TEST_F(Pipeline, JsonCountsWhatTheExcludesLeftOutApartFromTheEntries) {
+    MakeTree(payload, {{"docs/a.txt", "a"}, {"docs/a.pdb", "p"}, {"b.pdb", "p"}});
+    const CommandResult r = pack("--json --dry-run --exclude '*.pdb' --dir " + Quote(payload));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> m = members(r.out);
+    EXPECT_EQ(m["entry_count"], "3");  // Marvix.exe, docs/, docs/a.txt
+    EXPECT_EQ(m["left_out"], "2");
+    EXPECT_EQ(m["excludes"], "[{\"pattern\": \"*.pdb\", \"left_out\": 2}]");
 }
 
 TEST_F(Pipeline, EveryRefusedNameIsToldOnALineOfItsOwnThenTheCount) {
@@ -222,7 +238,8 @@ TEST_F(Pipeline, ExcludeLeavesOutMatchingEntriesAndWhatIsBelowThemAndCountsThem)
     fs::create_symlink("/etc/passwd", payload / "obj" / "passwd");
     const CommandResult r = pack("--exclude '*.pdb' --exclude obj --dir " + Quote(payload));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("6 entries (4 left out by --exclude)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("6 entries (4 left out by --exclude: 2 by \"*.pdb\", 2 by \"obj\")"), std::string::npos)
+        << r.err;
     const fs::path zip = scratch.path() / "inflated.zip";
     ASSERT_EQ(PeAndZipTool("inflate " + Quote(installer) + " " + Quote(zip)).exitCode, 0);
     std::set<std::string> names;
@@ -230,6 +247,115 @@ TEST_F(Pipeline, ExcludeLeavesOutMatchingEntriesAndWhatIsBelowThemAndCountsThem)
         names.insert(line.substr(line.rfind(' ') + 1));
     EXPECT_EQ(names, (std::set<std::string>{"Marvix.exe", "bin/", "bin/app.exe", "bin/x64/", "keep.txt", "src/"}))
         << r.err;
+}
+
+// A pattern that matches nothing most likely lets through what it was
+// meant to keep out: it is named, and refused with --strict.
+TEST_F(Pipeline, ExcludesThatMatchNothingAreNamedAndRefusedWithStrict) {
+    MakeTree(payload, {{"obj/x.o", "o"}, {"keep.txt", "k"}});
+    const std::string excludes = "--exclude ./obj --exclude nomatch --exclude 'debug\\' --dir " + Quote(payload);
+    const CommandResult warned = pack("--quiet " + excludes);
+    EXPECT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_EQ(Lines(warned.err),
+              (std::vector<std::string>{
+                  "sfxpack: warning: --exclude \"nomatch\" matched nothing in " + payload.string() +
+                      "; mend the pattern or drop it",
+                  "sfxpack: warning: --exclude \"debug\\\" matched nothing in " + payload.string() +
+                      "; mend the pattern or drop it"}));
+    fs::remove(installer);
+    const CommandResult json = pack("--json --strict " + excludes);
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_NE(json.err.find("(refused with --strict)"), std::string::npos) << json.err;
+    EXPECT_NE(json.err.find("sfxpack: error: 2 refusals"), std::string::npos) << json.err;
+    std::map<std::string, std::string> m = members(json.out);
+    EXPECT_EQ(m["excludes"], "[{\"pattern\": \"./obj\", \"left_out\": 1}, {\"pattern\": \"nomatch\", \"left_out\": 0}, "
+                             "{\"pattern\": \"debug\\\\\", \"left_out\": 0}]");
+    EXPECT_EQ(m["error.class"], "\"refused\"");
+    EXPECT_EQ(ListTree(out), std::set<std::string>{});
+}
+
+// One run names all there is to mend: every clash of letter case and
+// every file this user may not read, in a real run and a dry one.
+TEST_F(Pipeline, EveryClashAndEveryUnreadableFileIsNamedInOneRun) {
+    MakeTree(payload, {{"README", "x"}, {"readme", "x"}, {"x.TXT", "x"}, {"X.txt", "x"}, {"Z/a", "x"}, {"z", "x"}});
+    for (const char* mode : {"", "--dry-run"}) {
+        SCOPED_TRACE(mode);
+        const CommandResult r = pack(std::string("--quiet ") + mode + " --dir " + Quote(payload));
+        EXPECT_EQ(r.exitCode, 1);
+        for (const char* said : {"\"README\" and \"readme\"", "\"X.txt\" and \"x.TXT\"", "\"Z/\" and \"z\"",
+                                 "sfxpack: error: 3 refusals"})
+            EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
+    }
+    if (!Unprivileged().available) GTEST_SKIP() << Unprivileged().reason;
+    fs::remove_all(payload);
+    MakeTree(payload, {{"a.txt", "a"}, {"b/c.txt", "c"}, {"d.txt", "d"}});
+    fs::permissions(payload / "a.txt", fs::perms::none);
+    fs::permissions(payload / "b/c.txt", fs::perms::none);
+    fs::copy_file(StubFixture("stub-append.exe"), scratch.path() / "stub.exe");
+    HandOver(scratch.path());
+    for (const char* mode : {"", "--dry-run"}) {
+        SCOPED_TRACE(mode);
+        const CommandResult r = RunShell(Unprivileged().prefix +
+                                         Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " pack --stub " +
+                                         Quote(scratch.path() / "stub.exe") + " -o " + Quote(installer) +
+                                         " --quiet " + mode + " --dir " + Quote(payload));
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("cannot read " + (payload / "a.txt").string() + ": Permission denied"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("cannot read " + (payload / "b/c.txt").string() + ": Permission denied"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("sfxpack: error: 2 refusals; make these files readable"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(installer));
+    }
+    for (const auto& item : fs::recursive_directory_iterator(scratch.path()))
+        fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A release's records: the manifest lists what --json lists, and the same
+// list as inspect reads it back from the installer.
+TEST_F(Pipeline, TheManifestListsWhatInspectReadsBack) {
+    MakeTree(payload, {{"docs/a.txt", "a"}, {"Grüße/b.bin", std::string(70000, 'b')}, {"empty/", ""}});
+    const fs::path manifest = out / "Setup.manifest.json";
+    const CommandResult r = pack("--json --manifest " + Quote(manifest) + " --dir " + Quote(payload));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    WriteFileBytes(scratch.path() / "pack.json", r.out);
+    WriteFileBytes(scratch.path() / "inspect.json",
+                   Sfxpack("inspect --json " + Quote(installer)).out);
+    WriteFileBytes(scratch.path() / "compare.py", R"(import json, sys
+p, m, i = (json.load(open(f)) for f in sys.argv[1:])
+assert p["entries"] == m["entries"] == i["entries"], (p, m, i)
+assert [e["name"] for e in m["entries"]] == ["Grüße/", "Grüße/b.bin", "Marvix.exe", "docs/", "docs/a.txt",
+                                             "empty/"], m
+assert m["schema"] == p["schema"] == i["schema"] == 1
+assert m["sha256"] == p["sha256"] and m["bytes"] == p["bytes"] and p["manifest"] == sys.argv[2]
+assert m["file_version"] == i["file_version"] and m["product_version"] == i["product_version"]
+)");
+    const CommandResult compared =
+        RunShell("/usr/bin/python3 " + Quote(scratch.path() / "compare.py") + " " +
+                 Quote(scratch.path() / "pack.json") + " " + Quote(manifest) + " " +
+                 Quote(scratch.path() / "inspect.json"));
+    EXPECT_EQ(compared.exitCode, 0) << compared.err;
+    const std::string sum = RunShell("sha256sum " + Quote(installer)).out.substr(0, 64);
+    EXPECT_NE(ReadFileBytes(manifest).find(sum), std::string::npos);
+    EXPECT_EQ(ListTree(out), (std::set<std::string>{"Setup.exe", "Setup.manifest.json"}));
+}
+
+// What a build tool needs to rebuild the installer: every file and folder
+// it was made from, the stub included, in make's syntax.
+TEST_F(Pipeline, TheDepfileNamesEveryInputAndEveryFolder) {
+    MakeTree(payload, {{"a b.txt", "a"}, {"sub/c.txt", "c"}, {"obj/x.o", "o"}});
+    const fs::path depfile = out / "Setup.d";
+    const CommandResult r = pack("--quiet --exclude obj --depfile " + Quote(depfile) + " --dir " + Quote(payload));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string text = ReadFileBytes(depfile);
+    EXPECT_TRUE(text.starts_with(installer.string() + ":")) << text;
+    const std::string root = payload.string();
+    for (const std::string& input : {StubFixture("stub-append.exe").string(), root, root + "/a\\ b.txt",
+                                     root + "/sub", root + "/sub/c.txt", root + "/Marvix.exe"})
+        EXPECT_TRUE(text.find("  " + input + " \\\n") != std::string::npos || text.ends_with("  " + input + "\n"))
+            << input << "\n" << text;
+    EXPECT_EQ(text.find("x.o"), std::string::npos) << text;
 }
 
 }  // namespace

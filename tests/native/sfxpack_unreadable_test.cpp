@@ -64,5 +64,25 @@ TEST(Unreadable, FolderOrFileStopsThePackWithItsPathAndLeavesTheOutputAlone) {
     }
 }
 
+// The folder walk finds an unreadable folder, but only opening a file shows
+// that it cannot be read: a dry run opens every file that pack would read.
+TEST(Unreadable, ADryRunOpensEveryFile) {
+    if (!Unprivileged().available) GTEST_SKIP() << Unprivileged().reason;
+    ScratchFolder scratch;
+    const fs::path payload = scratch.path() / "payload";
+    MakeTree(payload, {{"m/a.txt", "a"}, {"m/locked.bin", "never packed"}});
+    fs::copy_file(StubFixture("stub-append.exe"), scratch.path() / "stub.exe");
+    HandOver(scratch.path());
+    fs::permissions(payload / "m/locked.bin", fs::perms::none);
+    const CommandResult r = SfxpackUnprivileged("pack --dry-run --quiet --stub " + Quote(scratch.path() / "stub.exe") +
+                                                " --dir " + Quote(payload) + " -o " + Quote(scratch.path() / "Setup.exe"));
+    fs::permissions(payload / "m/locked.bin", fs::perms::owner_all);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot read " + (payload / "m/locked.bin").string() + ": Permission denied"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(scratch.path() / "Setup.exe"));
+}
+
 }  // namespace
 }  // namespace sfxpack::testing

@@ -27,4 +27,9 @@ add_test(NAME windows_zip
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-windows-zip
                  ${SFX_PACKAGES_DIR}/sfxpack-${PROJECT_VERSION}-win32.zip ${wine_run} ${SFX_NATIVE_SFXPACK}
                  ${PROJECT_SOURCE_DIR})
-set_tests_properties(debian_package windows_zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+# The CMake package that the Debian package installs, used by a product's build.
+add_test(NAME cmake_package
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-cmake-package
+                 ${SFX_PACKAGES_DIR}/sfxpack_${PROJECT_VERSION}_${SFX_DEBIAN_ARCHITECTURE}.deb
+                 ${PROJECT_SOURCE_DIR}/tests/cmake-package)
+set_tests_properties(debian_package windows_zip cmake_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

@@ -87,7 +87,10 @@ bool PointUnixLink(const std::wstring& link, const std::wstring& target) {
     if (!runUnix(L"ln -sfn '" + target + L"' " + fresh + L" && mv -Tf " + fresh + L" " + quotedLink))
         return false;
     const std::wstring folder = link.substr(0, link.find_last_of(L'\\') + 1);
-    const std::wstring wanted = resolved(folder + target);
+    std::wstring onDriveZ = L"Z:" + target;
+    for (wchar_t& c : onDriveZ)
+        if (c == L'/') c = L'\\';
+    const std::wstring wanted = resolved(!target.empty() && target.front() == L'/' ? onDriveZ : folder + target);
     return !wanted.empty() && pollFor([&] { return resolved(link) == wanted; });
 }
 

@@ -10,8 +10,9 @@
 namespace sfx::test {
 
 // Makes (or atomically replaces) the link `link` (a Windows path) so that
-// it leads to `target` (a name relative to the link's folder); false when
-// this is not Wine or the link could not be made.
+// it leads to `target` (a name relative to the link's folder, or an
+// absolute Unix path, which Wine shows on drive Z:); false when this is not
+// Wine or the link could not be made.
 bool PointUnixLink(const std::wstring& link, const std::wstring& target);
 
 // Removes the link itself, never what it leads to. A folder tree with such

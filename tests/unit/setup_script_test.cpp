@@ -230,6 +230,10 @@ TEST(SetupScript, ParametersAreJudgedBeforeTheFolderIsKnown) {
 TEST(SetupScript, FolderFormPlainAsciiOrCmdsOwnName) {
     const std::optional<std::u16string> none;
     const std::u16string own = kScriptOwnFolder;
+    // Line 3 names the inner setup, and a space, within cmd.exe's 8,191 characters.
+    const auto folderOf = [](std::size_t length) { return u"C:\\" + std::u16string(length - 4, u'x') + u"\\"; };
+    const std::u16string longest = folderOf(kMaxCmdLineChars - std::u16string(u"\"marvix.exe\" ").size());
+    const std::u16string tooLong = folderOf(longest.size() + 1);
     const struct {
         std::u16string longForm;
         std::optional<std::u16string> shortForm;
@@ -253,6 +257,8 @@ TEST(SetupScript, FolderFormPlainAsciiOrCmdsOwnName) {
         {u"C:\\T\u00fcmp %p% & ^)\\", u"C:\\%T\u00dcMP%\\", std::nullopt},
         {u"1:\\Setup\\", none, std::nullopt},
         {u"\\\\srv\\S\u00fc\\", none, ScriptFolder{u"\\\\srv\\S\u00fc\\", own}},
+        {longest, none, ScriptFolder{longest, longest}},
+        {tooLong, none, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(utf16ToUtf8(c.longForm) + " / " + (c.shortForm ? utf16ToUtf8(*c.shortForm) : "no short form"));

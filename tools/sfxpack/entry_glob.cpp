@@ -17,7 +17,18 @@ EntryGlob::EntryGlob(std::string_view pattern) {
     std::u16string text = FileSystemUpperCase(sfx::utf8ToUtf16(pattern));
     for (char16_t& u : text)
         if (u == u'\\') u = u'/';
-    wholePath_ = text.find(u'/') != std::u16string::npos;
+    bool rooted = false;
+    for (;;) {
+        if (text.starts_with(u"./")) text.erase(0, 2);
+        else if (text.starts_with(u"/")) text.erase(0, 1);
+        else break;
+        rooted = true;
+    }
+    while (text.ends_with(u'/')) {
+        text.pop_back();
+        foldersOnly_ = true;
+    }
+    wholePath_ = rooted || text.find(u'/') != std::u16string::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'?') {
             tokens_.push_back({Kind::One});
@@ -36,7 +47,8 @@ EntryGlob::EntryGlob(std::string_view pattern) {
     }
 }
 
-bool EntryGlob::matches(std::string_view path) const {
+bool EntryGlob::matches(std::string_view path, bool folder) const {
+    if (foldersOnly_ && !folder) return false;
     std::u16string name = FileSystemUpperCase(sfx::utf8ToUtf16(path));
     if (!wholePath_) {
         const std::size_t slash = name.rfind(u'/');

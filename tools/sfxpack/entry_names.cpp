@@ -114,10 +114,11 @@ std::optional<std::string> CheckEntryName(std::string_view name) {
     return CheckWindowsPathLength(name);
 }
 
-std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vector<std::string>& names) {
+std::vector<std::pair<std::string, std::string>> FindNameClashes(const std::vector<std::string>& names) {
     const auto upper = [](std::string_view s) {
         return sfx::utf16ToUtf8(FileSystemUpperCase(sfx::utf8ToUtf16(s)));
     };
+    std::vector<std::pair<std::string, std::string>> clashes;
     std::map<std::string, const std::string*> explicitPaths;  // key -> first name
     std::map<std::string, const std::string*> folderPaths;    // every parent folder, key -> a name in it
     std::map<std::string, const std::string*> filePaths;
@@ -125,15 +126,18 @@ std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vect
         const bool folder = !name.empty() && name.back() == '/';
         const std::string key = upper(folder ? std::string_view(name).substr(0, name.size() - 1) : name);
         const auto [it, fresh] = explicitPaths.emplace(key, &name);
-        if (!fresh) return std::make_pair(*it->second, name);
+        if (!fresh) {
+            clashes.emplace_back(*it->second, name);
+            continue;
+        }
         if (folder) folderPaths.emplace(key, &name);
         else filePaths.emplace(key, &name);
         for (std::size_t slash = key.find('/'); slash != std::string::npos; slash = key.find('/', slash + 1))
             folderPaths.emplace(key.substr(0, slash), &name);
     }
     for (const auto& [key, file] : filePaths)
-        if (auto f = folderPaths.find(key); f != folderPaths.end()) return std::make_pair(*file, *f->second);
-    return std::nullopt;
+        if (auto f = folderPaths.find(key); f != folderPaths.end()) clashes.emplace_back(*file, *f->second);
+    return clashes;
 }
 
 bool HasInnerSetup(const std::vector<std::string>& names) {

@@ -23,12 +23,13 @@ std::optional<std::string> CheckEntryName(std::string_view name);
 // component too long for Windows below any folder.
 std::optional<std::string> CheckWindowsPathLength(std::string_view name);
 
-// Two names that would land on the same path on Windows, in the order they
-// appear: equal ignoring case (folder entries without their "/"), or a file
-// whose path another name uses as a folder. Case is folded beyond ASCII, as
-// the file system folds it: the stub would unpack both "ä" and "Ä", and the
-// second would silently replace the first.
-std::optional<std::pair<std::string, std::string>> FindNameClash(const std::vector<std::string>& names);
+// Every two names that would land on the same path on Windows, each pair in
+// the order they appear: equal ignoring case (folder entries without their
+// "/"), or a file whose path another name uses as a folder. Case is folded
+// beyond ASCII, as the file system folds it: the stub would unpack both "ä"
+// and "Ä", and the second would silently replace the first. All of them, so
+// that one run can name them all.
+std::vector<std::pair<std::string, std::string>> FindNameClashes(const std::vector<std::string>& names);
 
 // True when the inner setup (sfx::kInnerSetupName, any letter case) stands
 // at the root.

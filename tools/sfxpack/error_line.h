@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,14 @@ inline std::string ShownOnOneLine(std::string_view name) {
         }
     }
     return shown;
+}
+
+// What stopped a run, as the log and the JSON tell it: the standard
+// library's own texts ("std::bad_alloc") say nothing to a user.
+inline std::string MessageOf(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return "out of memory; close other programs, or pack with fewer --jobs";
+    return error.what();
 }
 
 inline void PrintErrorLine(std::string_view text) {

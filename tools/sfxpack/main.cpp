@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +17,11 @@
 
 #include "package/errors.h"
 #include "package/text.h"
+#include "tools/sfxpack/argument_list.h"
 #include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/commands/extract_command.h"
 #include "tools/sfxpack/commands/inspect_command.h"
+#include "tools/sfxpack/commands/inspect_report.h"
 #include "tools/sfxpack/commands/pack_command.h"
 #include "tools/sfxpack/commands/pack_json.h"
 #include "tools/sfxpack/commands/raw_pack_command.h"
@@ -26,6 +30,7 @@
 #include "tools/sfxpack/help_text.h"
 #include "tools/sfxpack/installed_stub.h"
 #include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/text_lines.h"
 #include "tools/sfxpack/usage_error.h"
 #include "tools/sfxpack/utf8_console.h"
 
@@ -38,55 +43,20 @@ constexpr int kExitOk = 0;
 // only cost memory.
 constexpr long kMaxJobs = 256;
 
-class Arguments {
-public:
-    explicit Arguments(const std::vector<std::string>& all) : items_(all.begin() + 2, all.end()) {}
+using sfxpack::ArgumentList;
 
-    bool flag(std::string_view name) {
-        for (auto it = items_.begin(); it != items_.end(); ++it)
-            if (*it == name) {
-                items_.erase(it);
-                return true;
-            }
-        return false;
-    }
+const sfxpack::OptionNames kPackOptions{
+    {"--deflate-entries", "--quiet", "--dry-run", "--strict", "--json", "--help", "-h"},
+    {"--stub", "--dir", "--zip", "-o", "--output", "--name", "--jobs", "--file-version", "--product-version",
+     "--exclude", "--exclude-from", "--manifest", "--depfile"}};
+const sfxpack::OptionNames kPackRawOptions{{"--help", "-h"}, {"--stub", "--size", "--name", "--data", "-o"}};
+const sfxpack::OptionNames kInspectOptions{{"--quiet", "--json", "--help", "-h"}, {}};
+const sfxpack::OptionNames kExtractOptions{{"--pause", "--force", "--help", "-h"}, {}};
 
-    std::optional<std::string> value(std::string_view name) {
-        auto v = next(name);
-        if (v && next(name)) throw UsageError{std::string(name) + " given twice"};
-        return v;
-    }
-
-    // Every value of an option that may be given more than once, in order.
-    std::vector<std::string> values(std::string_view name) {
-        std::vector<std::string> all;
-        while (auto v = next(name)) all.push_back(std::move(*v));
-        return all;
-    }
-
-    // What is left must be exactly `count` operands.
-    std::vector<std::string> operands(std::size_t count) {
-        for (const std::string& s : items_)
-            if (s.size() > 1 && s[0] == '-') throw UsageError{"unknown option " + s};
-        if (items_.size() != count) throw UsageError{"wrong number of arguments"};
-        return items_;
-    }
-
-private:
-    // Takes the first occurrence of the option and its value out.
-    std::optional<std::string> next(std::string_view name) {
-        for (auto it = items_.begin(); it != items_.end(); ++it)
-            if (*it == name) {
-                if (it + 1 == items_.end()) throw UsageError{std::string(name) + " needs a value"};
-                std::string v = *(it + 1);
-                items_.erase(it, it + 2);
-                return v;
-            }
-        return std::nullopt;
-    }
-
-    std::vector<std::string> items_;
-};
+// The moments a package's DOS times can hold, in UTC: 1980-01-01 00:00:00
+// to 2107-12-31 23:59:59 (stored as :58, DOS counts two seconds).
+constexpr long long kFirstDosSecond = 315532800;
+constexpr long long kLastDosSecond = 4354819199;
 
 std::optional<std::int64_t> sourceDateEpoch() {
     const char* text = std::getenv("SOURCE_DATE_EPOCH");
@@ -94,7 +64,14 @@ std::optional<std::int64_t> sourceDateEpoch() {
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(text, &end, 10);
-    if (*end != 0 || errno != 0 || value < 0) throw sfx::Error("SOURCE_DATE_EPOCH is not a number of seconds");
+    if (*end != 0 || errno != 0)
+        throw sfx::Error(std::string("SOURCE_DATE_EPOCH is \"") + text +
+                         "\", not a number of seconds since 1970; set it to one, such as the last commit's time");
+    if (value < kFirstDosSecond || value > kLastDosSecond)
+        throw sfx::Error("SOURCE_DATE_EPOCH " + std::string(text) +
+                         " lies outside the times a package holds; set it to a number from " +
+                         std::to_string(kFirstDosSecond) + " (1980-01-01) to " + std::to_string(kLastDosSecond) +
+                         " (2107-12-31, UTC)");
     return value;
 }
 
@@ -108,7 +85,7 @@ unsigned jobs(const std::optional<std::string>& text) {
     return static_cast<unsigned>(value);
 }
 
-std::optional<sfxpack::FourPartVersion> versionOption(Arguments& args, std::string_view name) {
+std::optional<sfxpack::FourPartVersion> versionOption(const ArgumentList& args, std::string_view name) {
     const auto text = args.value(name);
     if (!text) return std::nullopt;
     const auto version = sfxpack::ParseFourPartVersion(*text);
@@ -118,7 +95,19 @@ std::optional<sfxpack::FourPartVersion> versionOption(Arguments& args, std::stri
     return version;
 }
 
-void readPackOptions(Arguments& args, sfxpack::PackOptions& o) {
+// --exclude-from: a pattern a line; blank lines and "#" comments ignored.
+void readExcludeFiles(const ArgumentList& args, std::vector<std::string>& excludes) {
+    for (const std::string& file : args.values("--exclude-from"))
+        for (std::string& line : sfxpack::ReadTextLines(sfxpack::PathFromUtf8(file), "the exclude file")) {
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first == std::string::npos || line[first] == '#') continue;
+            const std::size_t last = line.find_last_not_of(" \t");
+            excludes.push_back(line.substr(first, last - first + 1));
+        }
+}
+
+void readPackOptions(const ArgumentList& args, sfxpack::PackOptions& o) {
+    args.operands(0);
     o.deflateEntries = args.flag("--deflate-entries");
     o.quiet = args.flag("--quiet");
     o.dryRun = args.flag("--dry-run");
@@ -128,17 +117,25 @@ void readPackOptions(Arguments& args, sfxpack::PackOptions& o) {
     const auto dir = args.value("--dir");
     const auto zip = args.value("--zip");
     auto out = args.value("-o");
-    if (!out) out = args.value("--output");
+    if (const auto output = args.value("--output")) {
+        if (out) throw UsageError{"-o and --output given both; give the installer's file name once"};
+        out = output;
+    }
+    if (out == "-")
+        throw UsageError{"-o - would write the installer to standard output, but an installer is a file; give -o "
+                         "its file name, such as Setup.exe"};
     if (out) o.output = sfxpack::PathFromUtf8(*out);
     if (const auto name = args.value("--name")) o.name = sfx::utf8ToUtf16(*name);
     o.jobs = jobs(args.value("--jobs"));
     o.fileVersion = versionOption(args, "--file-version");
     o.productVersion = versionOption(args, "--product-version");
-    args.operands(0);
+    if (const auto manifest = args.value("--manifest")) o.manifest = sfxpack::PathFromUtf8(*manifest);
+    if (const auto depfile = args.value("--depfile")) o.depfile = sfxpack::PathFromUtf8(*depfile);
     if (!out) throw UsageError{"pack needs -o"};
     if (dir.has_value() == zip.has_value()) throw UsageError{"pack needs either --dir or --zip"};
     if (zip && o.deflateEntries) throw UsageError{"--deflate-entries applies to --dir only"};
-    if (zip && !o.excludes.empty()) throw UsageError{"--exclude applies to --dir only"};
+    readExcludeFiles(args, o.excludes);
+    if (zip && !o.excludes.empty()) throw UsageError{"--exclude and --exclude-from apply to --dir only"};
     if (stub) {
         o.stub = sfxpack::PathFromUtf8(*stub);
     } else if (const auto installed = sfxpack::FindInstalledStub()) {
@@ -152,7 +149,7 @@ void readPackOptions(Arguments& args, sfxpack::PackOptions& o) {
     o.sourceDateEpoch = sourceDateEpoch();
 }
 
-int pack(Arguments& args) {
+int pack(const ArgumentList& args) {
     sfxpack::PackOptions o;
     sfxpack::PackReport report;
     // Taken first, so that even a usage error answers in JSON.
@@ -173,14 +170,14 @@ int pack(Arguments& args) {
 // over, which only tests want.
 //   sfxpack pack-raw --stub STUB.exe [--size N [--name TEXT]] [--data FILE] -o OUT.exe
 // --name takes any text of up to 132 UTF-16 units, the empty one included.
-int packRaw(Arguments& args) {
+int packRaw(const ArgumentList& args) {
     sfxpack::RawPackOptions o;
+    args.operands(0);
     const auto stub = args.value("--stub");
     const auto size = args.value("--size");
     const auto name = args.value("--name");
     const auto data = args.value("--data");
     const auto out = args.value("-o");
-    args.operands(0);
     if (!stub || !out) throw UsageError{"pack-raw needs --stub and -o"};
     if (name && !size) throw UsageError{"--name needs --size"};
     if (name) o.headerName = sfx::utf8ToUtf16(*name);
@@ -199,7 +196,36 @@ int packRaw(Arguments& args) {
     return kExitOk;
 }
 
-int run(const std::vector<std::string>& argv) {
+// An installer is read with seeks, back and forth: a pipe will not do.
+std::filesystem::path installerOperand(const std::string& operand, const char* command) {
+    if (operand == "-")
+        throw UsageError{std::string(command) + " reads the installer as a file, with seeks, not from standard "
+                         "input; give its path instead of \"-\""};
+    return sfxpack::PathFromUtf8(operand);
+}
+
+int inspect(const ArgumentList& args) {
+    sfxpack::InspectOptions o;
+    o.json = args.flag("--json");
+    try {
+        o.quiet = args.flag("--quiet");
+        const std::string operand = args.operands(1)[0];
+        return sfxpack::RunInspect(installerOperand(operand, "inspect"), o);
+    } catch (const UsageError& e) {
+        // A pipeline reads one object whatever went wrong.
+        if (o.json) sfxpack::PrintInspectUsageJson(e);
+        throw;
+    }
+}
+
+int run(std::vector<std::string> argv) {
+    // The command itself may come from a response file.
+    for (int depth = 0; argv.size() > 1 && argv[1].size() > 1 && argv[1][0] == '@'; ++depth) {
+        if (depth == 8) throw UsageError{"response files name each other in a loop; give the command itself"};
+        std::vector<std::string> words = sfxpack::ResponseFileWords(argv[1]);
+        argv.erase(argv.begin() + 1);
+        argv.insert(argv.begin() + 1, words.begin(), words.end());
+    }
     if (argv.size() < 2) throw UsageError{"no command given"};
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
@@ -207,32 +233,31 @@ int run(const std::vector<std::string>& argv) {
         return kExitOk;
     }
     if (command == "--version") {
+        if (argv.size() > 2) throw UsageError{"--version takes no more words, not \"" + argv[2] + "\""};
         std::printf("sfxpack %s\nstub: %s\n", SFXPACK_VERSION, sfxpack::InstalledStubText().c_str());
         return kExitOk;
     }
-    Arguments args(argv);
-    if (args.flag("--help")) {
+    const sfxpack::OptionNames* names = command == "pack"       ? &kPackOptions
+                                        : command == "pack-raw" ? &kPackRawOptions
+                                        : command == "inspect"  ? &kInspectOptions
+                                        : command == "extract"  ? &kExtractOptions
+                                                                : nullptr;
+    if (!names) throw UsageError{"unknown command " + std::string(command)};
+    const ArgumentList args({argv.begin() + 2, argv.end()}, *names);
+    if (args.flag("--help") || args.flag("-h")) {
         std::fputs(sfxpack::kHelpText, stdout);
         return kExitOk;
     }
     if (command == "pack") return pack(args);
     if (command == "pack-raw") return packRaw(args);
-    if (command == "inspect") {
-        sfxpack::InspectOptions o;
-        o.quiet = args.flag("--quiet");
-        o.json = args.flag("--json");
-        return sfxpack::RunInspect(sfxpack::PathFromUtf8(args.operands(1)[0]), o);
-    }
-    if (command == "extract") {
-        sfxpack::ExtractOptions o;
-        o.pause = args.flag("--pause");
-        o.force = args.flag("--force");
-        const auto operands = args.operands(2);
-        o.input = sfxpack::PathFromUtf8(operands[0]);
-        o.folder = sfxpack::PathFromUtf8(operands[1]);
-        return sfxpack::RunExtract(o);
-    }
-    throw UsageError{"unknown command " + std::string(command)};
+    if (command == "inspect") return inspect(args);
+    sfxpack::ExtractOptions o;
+    o.pause = args.flag("--pause");
+    o.force = args.flag("--force");
+    const auto& operands = args.operands(2);
+    o.input = installerOperand(operands[0], "extract");
+    o.folder = sfxpack::PathFromUtf8(operands[1]);
+    return sfxpack::RunExtract(o);
 }
 
 int runReporting(int argc, char** argv) {
@@ -243,7 +268,7 @@ int runReporting(int argc, char** argv) {
         sfxpack::PrintErrorLine(std::string(e.what()) + "; see sfxpack --help");
         return static_cast<int>(sfxpack::ExitClass::Usage);
     } catch (const std::exception& e) {
-        sfxpack::PrintErrorLine(e.what());
+        sfxpack::PrintErrorLine(sfxpack::MessageOf(e));
         return static_cast<int>(sfxpack::ExitClassOf(e));
     }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "package/errors.h"
+#include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/resolved_path.h"
 
@@ -60,11 +61,13 @@ std::optional<std::string> linkRefusal(const fs::directory_entry& item, const fs
                (error ? std::string("nothing that exists") : Utf8Of(written) + ", which does not exist") +
                "; remove the link or make it lead to a file in the payload folder";
     }
-    if (!LiesWithin(resolvedRoot, *target))
-        return "the link " + Utf8Of(item.path()) + " leads to " + Utf8Of(*target) +
-               ", outside the payload folder; copy that file into the folder instead of linking to it";
     std::error_code error;
-    if (fs::is_directory(*target, error))
+    const bool toFolder = fs::is_directory(*target, error);
+    if (!LiesWithin(resolvedRoot, *target))
+        return "the link " + Utf8Of(item.path()) + " leads to " + (toFolder ? "the folder " : "") + Utf8Of(*target) +
+               ", outside the payload folder; copy that " + (toFolder ? "folder" : "file") +
+               " into the payload folder instead of linking to it";
+    if (toFolder)
         return "the link " + Utf8Of(item.path()) + " leads to the folder " + Utf8Of(*target) +
                "; a package holds no links to folders (one could pack a folder twice, or loop), so remove "
                "the link or put the folder itself in its place";
@@ -90,11 +93,20 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
     // iterator ends its walk on such an error before the loop sees it.
     std::vector<PayloadEntry> entries;
     std::vector<fs::path> pending{root};
+    // What this user may not read is the payload's fault and told with the
+    // rest; anything else the system fails at stops the walk.
+    const auto tell = [&](const FileError& e) {
+        if (!refused || ExitClassOf(e) != ExitClass::Refused) throw e;
+        refused->push_back(e.what());
+    };
     while (!pending.empty()) {
         const fs::path folder = std::move(pending.back());
         pending.pop_back();
         fs::directory_iterator it(folder, error);
-        if (error) throw unreadable("the folder ", folder, error);
+        if (error) {
+            tell(unreadable("the folder ", folder, error));
+            continue;
+        }
         for (const fs::directory_iterator end; it != end;) {
             const fs::directory_entry& item = *it;
             PayloadEntry entry;
@@ -105,7 +117,7 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
             entry.name = utf8Of(item.path().lexically_relative(root));
             // Left out before anything is asked of it: an excluded folder is
             // not walked, so nothing in it can stop the run.
-            if (leaveOut && leaveOut(entry.name)) {
+            if (leaveOut && leaveOut(entry.name, item.is_directory(error))) {
                 if (leftOut) ++*leftOut;
                 it.increment(error);
                 if (error) throw unreadable("the folder ", folder, error);
@@ -115,33 +127,39 @@ std::vector<PayloadEntry> CollectPayloadFolder(const fs::path& root, std::option
             // names all there is to mend; what keeps the walk from reading
             // ends it at once.
             std::optional<std::string> refusal;
+            std::optional<FileError> failure;
             if (IsLinkEntry(item)) refusal = linkRefusal(item, resolvedRoot);
             if (!refusal) {
                 const fs::file_status status = item.status(error);
-                if (error) throw unreadable("", item.path(), error);
-                if (fs::is_directory(status)) {
+                if (error) {
+                    failure = unreadable("", item.path(), error);
+                } else if (fs::is_directory(status)) {
                     entry.folder = true;
                     entry.name += '/';
                     pending.push_back(item.path());
                 } else if (fs::is_regular_file(status)) {
                     entry.size = fs::file_size(item.path(), error);
-                    if (error) throw unreadable("", item.path(), error);
+                    if (error) failure = unreadable("", item.path(), error);
                 } else {
                     refusal = Utf8Of(item.path()) +
                               " is neither a file nor a folder (a device, socket or pipe); move it out of the "
                               "payload folder";
                 }
             }
-            if (refusal) {
-                if (!refused) throw sfx::Error(*refusal);
-                refused->push_back(std::move(*refusal));
+            if (!failure && !refusal) {
+                const fs::file_time_type modified = fs::last_write_time(item.path(), error);
+                if (error) failure = unreadable("", item.path(), error);
+                else entry.time = fixedTime ? DosTimeOf(*fixedTime, true) : DosTimeOf(unixSecondsOf(modified), false);
+            }
+            if (failure || refusal) {
+                if (entry.folder) pending.pop_back();
+                if (failure) tell(*failure);
+                else if (!refused) throw sfx::Error(*refusal);
+                else refused->push_back(std::move(*refusal));
                 it.increment(error);
                 if (error) throw unreadable("the folder ", folder, error);
                 continue;
             }
-            const fs::file_time_type modified = fs::last_write_time(item.path(), error);
-            if (error) throw unreadable("", item.path(), error);
-            entry.time = fixedTime ? DosTimeOf(*fixedTime, true) : DosTimeOf(unixSecondsOf(modified), false);
             entries.push_back(std::move(entry));
             it.increment(error);
             if (error) throw unreadable("the folder ", folder, error);

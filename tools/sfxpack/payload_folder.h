@@ -31,13 +31,14 @@ struct PayloadEntry {
 // or to a folder (a link to a file inside `root` packs that file).
 //
 // Entries that `leaveOut` accepts (given the "/" path, a folder's without
-// its "/") are left out, a folder with everything below it, and counted in
+// its "/", and whether it is a folder) are left out, a folder with everything below it, and counted in
 // `leftOut`.
 //
-// With `refused`, the special files and the links that cannot be packed
-// are not raised but told there, a line each with its way out, and left
-// out of the entries; what cannot be read is raised all the same.
-using LeaveOut = std::function<bool(std::string_view name)>;
+// With `refused`, the special files, the links that cannot be packed and
+// what this user may not read are not raised but told there, a line each
+// with its way out, and left out of the entries; what the system fails to
+// read (an I/O error) is raised all the same.
+using LeaveOut = std::function<bool(std::string_view name, bool folder)>;
 std::vector<PayloadEntry> CollectPayloadFolder(const std::filesystem::path& root,
                                                std::optional<std::int64_t> fixedTime, const LeaveOut& leaveOut = {},
                                                std::size_t* leftOut = nullptr,

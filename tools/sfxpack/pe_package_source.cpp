@@ -3,6 +3,7 @@
 #include "package/sfx_header.h"
 #include "tools/sfxpack/command_line.h"
 #include "tools/sfxpack/error_line.h"
+#include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/pe/range_stream.h"
 
 namespace sfxpack {
@@ -15,7 +16,11 @@ std::unique_ptr<FileStream> openInstaller(const std::filesystem::path& exe) {
     std::error_code error;
     if (std::filesystem::is_directory(exe, error))
         throw sfx::Error(Utf8Of(exe) + " is a folder, not an installer; " + kGiveAnInstaller);
-    return FileStream::openRead(exe);
+    try {
+        return FileStream::openRead(exe);
+    } catch (const FileError& e) {
+        throw FileError(e, "check the path; " + std::string(kGiveAnInstaller));
+    }
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ ZipCheckResult CheckZipArchive(sfx::FileSystem& fileSystem, const std::u16string
         }
         result.entries.push_back(std::move(c));
     }
-    if (auto clash = FindNameClash(names))
-        result.refusals.push_back("\"" + clash->first + "\" and \"" + clash->second +
+    for (const auto& [first, second] : FindNameClashes(names))
+        result.refusals.push_back("\"" + first + "\" and \"" + second +
                                   "\" differ only in letter case (or a file stands where a folder is)");
     return result;
 }

@@ -18,6 +18,7 @@
 #include "tools/sfxpack/file_stream.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe_package_source.h"
+#include "tools/sfxpack/portable_reason.h"
 
 namespace sfxpack {
 namespace fs = std::filesystem;
@@ -36,13 +37,26 @@ std::string doesNotUnpack(const std::string& input, bool givenArchive) {
                          : "; \"sfxpack inspect\" tells where it fails, and packing it again mends a damaged package");
 }
 
+// The installer's code names its files by absolute paths; the log names
+// them below the target folder as the user gave it.
+std::string asGiven(const std::string& path, const fs::path& target) {
+    std::error_code error;
+    const fs::path below = PathFromUtf8(path).lexically_relative(fs::absolute(target, error));
+    if (error || below.empty() || *below.begin() == "..") return path;
+    return Utf8Of(target / below);
+}
+
 // What the installer's own code raised, said for the log, with the way out.
-std::string explained(const sfx::Error& e, const std::string& input, const std::string& target, bool givenArchive) {
+std::string explained(const sfx::Error& e, const std::string& input, const fs::path& targetFolder,
+                      bool givenArchive) {
+    const std::string target = Utf8Of(targetFolder);
     if (const auto* file = dynamic_cast<const sfx::FileCreateError*>(&e))
-        return FileError(FileError("create", file->path(), file->systemText()), kWritableTarget).what();
+        return FileError(FileError("create", asGiven(file->path(), targetFolder), file->systemText()),
+                         kWritableTarget)
+            .what();
     // A full disk or a failing one is this machine's fault, not the package's.
     if (const auto* write = dynamic_cast<const sfx::StreamWriteError*>(&e))
-        return FileError(FileError("write into the target folder", target, write->systemText()),
+        return FileError(FileError("write into the target folder", target, PortableReason(write->systemText())),
                          "make room there, or give extract a folder on another disk")
             .what();
     return doesNotUnpack(input, givenArchive);
@@ -126,9 +140,12 @@ int RunExtract(const ExtractOptions& o) {
             sfx::InflatePackage(*source, WindowsFormOf(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
         } catch (const sfx::Error& e) {
             if (dynamic_cast<const sfx::FileCreateError*>(&e)) archive.disown();
-            PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
+            PrintErrorLine(explained(e, input, o.folder, givenArchive));
             host.showMessage(sfx::utf8ToUtf16(e.what()));
             failed = ExitClassOf(e);
+            // A full or failing disk leaves a cut archive that the checks
+            // below would blame on the package.
+            if (*failed == ExitClass::SystemFailed) return static_cast<int>(*failed);
         }
     }
 
@@ -142,7 +159,7 @@ int RunExtract(const ExtractOptions& o) {
         sfx::UnpackArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
         if (!failed) target.keep();
     } catch (const sfx::Error& e) {
-        PrintErrorLine(explained(e, input, Utf8Of(o.folder), givenArchive));
+        PrintErrorLine(explained(e, input, o.folder, givenArchive));
         host.showMessage(sfx::utf8ToUtf16(e.what()));
         // The target took the intermediate archive or was checked a moment
         // ago: an entry the installer cannot create there has a name or a

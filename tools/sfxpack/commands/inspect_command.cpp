@@ -16,6 +16,7 @@
 #include "tools/sfxpack/commands/inspect_report.h"
 #include "tools/sfxpack/commands/progress_bar.h"
 #include "tools/sfxpack/error_line.h"
+#include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/native_file_system.h"
 #include "tools/sfxpack/pe/version_block.h"
@@ -132,9 +133,13 @@ InspectReport InspectInstaller(const std::filesystem::path& path, bool progress)
     r.entries = std::move(check.entries);
     r.warnings = std::move(check.refusals);
     r.problems = std::move(check.failures);
-    if (!r.problems.empty()) r.failure = r.problems.front();
-    else if (r.inflationError)
-        r.failure = "the package stream does not inflate; the installer shows \"" + *r.inflationError + "\"";
+    // A stream that does not inflate cuts the archive short: what the
+    // archive checks find then follows from the inflation's error.
+    if (r.inflationError)
+        r.failure = "the package stream does not inflate (" + *r.inflationError + "); the installer shows \"" +
+                    *r.inflationError + "\"";
+    else if (!r.problems.empty())
+        r.failure = r.problems.front();
     return r;
 }
 
@@ -154,11 +159,13 @@ int RunInspect(const std::filesystem::path& path, const InspectOptions& options)
     } catch (const std::exception& e) {
         report = InspectReport{};
         report.file = Utf8Of(path);
-        report.error = e.what();
-        PrintErrorLine(e.what());
+        report.error = MessageOf(e);
+        report.errorClass = ExitClassOf(e);
+        PrintErrorLine(*report.error);
     }
     PrintInspectJson(report);
-    return report.failure || report.error ? 1 : 0;
+    if (report.error) return static_cast<int>(report.errorClass);
+    return report.failure ? 1 : 0;
 }
 
 }  // namespace sfxpack

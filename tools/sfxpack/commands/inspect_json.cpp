@@ -1,20 +1,18 @@
 #include <cstdio>
 
 #include "tools/sfxpack/commands/inspect_report.h"
+#include "tools/sfxpack/commands/json_schema.h"
 #include "tools/sfxpack/commands/json_text.h"
+#include "tools/sfxpack/error_line.h"
 
 namespace sfxpack {
 namespace {
 
 void version(JsonWriter& json, const char* key, const std::optional<InspectedVersion>& v) {
-    json.key(key);
+    WriteVersion(json, key, v ? std::optional<std::string>(v->number) : std::nullopt);
+    json.key((std::string(key) + "_text").c_str());
     if (!v) return json.null();
-    json.beginObject();
-    json.key("number");
-    json.string(v->number);
-    json.key("text");
     json.optionalString(v->text);
-    json.endObject();
 }
 
 void resource(JsonWriter& json, const char* key, const std::optional<InspectedResource>& r) {
@@ -62,10 +60,14 @@ void entry(JsonWriter& json, const CheckedEntry& c) {
 }  // namespace
 
 void PrintInspectJson(const InspectReport& r) {
-    JsonWriter json;
-    json.beginObject();
+    JsonWriter json(0);
+    BeginSchemaObject(json, "inspect");
+    std::optional<ReportedError> reported;
+    if (r.error) reported = ReportedError{r.errorClass, *r.error};
+    else if (r.failure) reported = ReportedError{ExitClass::Refused, *r.failure};
+    WriteResult(json, reported, r.error ? "error" : "fail");
     json.key("file");
-    json.string(r.file);
+    r.file.empty() ? json.null() : json.string(r.file);
     json.key("bytes");
     r.error ? json.null() : json.number(static_cast<std::int64_t>(r.bytes));
     version(json, "file_version", r.fileVersion);
@@ -107,20 +109,29 @@ void PrintInspectJson(const InspectReport& r) {
     json.key("inflation_error");
     json.optionalString(r.inflationError);
 
-    json.key("entries");
+    json.key("entry_count");
+    json.number(static_cast<std::int64_t>(r.entries.size()));
+    std::vector<ListedEntry> listed;
+    for (const CheckedEntry& c : r.entries)
+        listed.push_back({c.name, c.name.ends_with('/'), c.entry.size, c.entry.crc});
+    WriteEntries(json, listed);
+    json.key("entry_details");
     json.beginArray();
     for (const CheckedEntry& c : r.entries) entry(json, c);
     json.endArray();
     texts(json, "notes", r.notes);
     texts(json, "warnings", r.warnings);
     texts(json, "problems", r.problems);
-
-    json.key("result");
-    json.string(r.error ? "error" : r.failure ? "fail" : "ok");
-    json.key("reason");
-    json.optionalString(r.error ? r.error : r.failure);
     json.endObject();
     std::fputs(json.text().c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void PrintInspectUsageJson(const std::exception& error) {
+    InspectReport report;
+    report.error = MessageOf(error);
+    report.errorClass = ExitClassOf(error);
+    PrintInspectJson(report);
 }
 
 }  // namespace sfxpack

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <exception>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/zip_check.h"
 
 namespace sfxpack {
@@ -28,6 +30,7 @@ struct InspectReport {
     std::string file;  // as given, UTF-8
     // The file could not be read as an installer at all; nothing below is known.
     std::optional<std::string> error;
+    ExitClass errorClass = ExitClass::Refused;  // the class of `error`
     std::uint64_t bytes = 0;
     std::optional<InspectedVersion> fileVersion;
     std::optional<InspectedVersion> productVersion;
@@ -59,8 +62,10 @@ std::string EntryTimeText(const sfx::ZipEntry& entry);
 void PrintInspectText(const InspectReport& report);
 // "result: ok" or "result: the installer would fail: <reason>".
 void PrintInspectVerdict(const InspectReport& report);
-// The facts and the verdict as one object; for a report with `error`, the
-// facts are null or empty and the result is "error".
+// The facts and the verdict as one object on one line; for a report with
+// `error`, the facts are null or empty and the result is "error".
 void PrintInspectJson(const InspectReport& report);
+// The same object for a command line inspect cannot act on.
+void PrintInspectUsageJson(const std::exception& error);
 
 }  // namespace sfxpack

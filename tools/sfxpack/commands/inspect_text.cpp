@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "package/number_text.h"
 #include "package/zip_records.h"
 #include "package/zlib_deflater.h"
 #include "tools/sfxpack/commands/inspect_report.h"
@@ -42,16 +43,16 @@ void printVersions(const InspectReport& r) {
 void printMissingResources(const InspectReport& r) {
     const auto line = [](const char* name, const std::optional<InspectedResource>& resource) {
         std::printf("resource %s: %s\n", name,
-                    resource ? (std::to_string(resource->bytes) + " bytes").c_str() : "missing");
+                    resource ? (sfx::GroupedDecimal(resource->bytes) + " bytes").c_str() : "missing");
     };
     line("SFXREC", r.headerResource);
     line("SFXDATA", r.dataResource);
 }
 
 void printPackage(const InspectReport& r) {
-    std::printf("resource SFXREC: %llu bytes, language %u\n", static_cast<unsigned long long>(r.headerResource->bytes),
+    std::printf("resource SFXREC: %s bytes, language %u\n", sfx::GroupedDecimal(r.headerResource->bytes).c_str(),
                 r.headerResource->language);
-    std::printf("resource SFXDATA: %llu bytes, language %u\n", static_cast<unsigned long long>(r.dataResource->bytes),
+    std::printf("resource SFXDATA: %s bytes, language %u\n", sfx::GroupedDecimal(r.dataResource->bytes).c_str(),
                 r.dataResource->language);
     std::printf("header: Size %d, Name \"%s\"\n", r.headerSize, r.headerName.c_str());
     std::printf("zlib header: %02X %02X%s\n", r.zlibHeader[0], r.zlibHeader[1],
@@ -61,16 +62,16 @@ void printPackage(const InspectReport& r) {
     if (r.inflationError) {
         std::printf("problem: the installer shows \"Error: %s\" while inflating\n", r.inflationError->c_str());
     } else {
-        std::printf("inflated: %lld bytes\n", static_cast<long long>(*r.inflated));
+        std::printf("inflated: %s bytes\n", sfx::GroupedDecimal(static_cast<std::uint64_t>(*r.inflated)).c_str());
     }
     for (const std::string& n : r.notes) std::printf("note: %s\n", n.c_str());
-    std::printf("archive: %zu entries\n", r.entries.size());
+    std::printf("archive: %s entries\n", sfx::GroupedDecimal(r.entries.size()).c_str());
     std::printf("  %-8s %10s %10s %-8s %-5s %-19s %s\n", "method", "compressed", "size", "crc32", "attr", "modified",
                 "name");
     for (const CheckedEntry& c : r.entries) {
         const sfx::ZipEntry& e = c.entry;
-        std::printf("  %-8s %10llu %10llu %08X %-5s %-19s %s%s\n", methodName(e.method).c_str(),
-                    static_cast<unsigned long long>(e.compressedSize), static_cast<unsigned long long>(e.size), e.crc,
+        std::printf("  %-8s %10s %10s %08X %-5s %-19s %s%s\n", methodName(e.method).c_str(),
+                    sfx::GroupedDecimal(e.compressedSize).c_str(), sfx::GroupedDecimal(e.size).c_str(), e.crc,
                     attributesText(e).c_str(), EntryTimeText(e).c_str(), c.name.c_str(),
                     c.outputName ? (" -> " + *c.outputName).c_str() : "");
     }
@@ -81,7 +82,7 @@ void printPackage(const InspectReport& r) {
 }  // namespace
 
 void PrintInspectText(const InspectReport& r) {
-    std::printf("file: %s (%llu bytes)\n", r.file.c_str(), static_cast<unsigned long long>(r.bytes));
+    std::printf("file: %s (%s bytes)\n", r.file.c_str(), sfx::GroupedDecimal(r.bytes).c_str());
     printVersions(r);
     if (r.hasPackage) printPackage(r);
     else printMissingResources(r);

@@ -1,7 +1,9 @@
 // A small JSON writer for the packer's machine-readable output: objects,
-// arrays, strings, integers, booleans and null, written as they come. The outer
-// levels get a line per member, deeper ones stay on one line, so that a
-// list of entries reads one entry per line.
+// arrays, strings, integers, booleans and null, written as they come. As
+// built, the outer levels get a line per member, deeper ones stay on one
+// line, so that a file's list of entries reads one entry per line; with
+// `spreadLevels` 0 the whole document is one line, as a pipeline reads a
+// tool's answer with `| tail -1`.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,8 @@ namespace sfxpack {
 
 class JsonWriter {
 public:
+    explicit JsonWriter(std::size_t spreadLevels = 2) : spreadLevels_(spreadLevels) {}
+
     void beginObject();
     void endObject();
     void beginArray();
@@ -41,9 +45,9 @@ private:
     void quoted(std::string_view text);
     void open(char bracket);
     void close(char bracket);
-    bool spread() const { return levels_.size() <= kSpreadLevels; }
+    bool spread() const { return levels_.size() <= spreadLevels_; }
 
-    static constexpr std::size_t kSpreadLevels = 2;
+    std::size_t spreadLevels_;
     std::string out_;
     std::vector<bool> levels_;  // per open container: has it a member yet
     bool afterKey_ = false;

@@ -12,11 +12,13 @@
 #include "package/sfx_header.h"
 #include "package/text.h"
 #include "package/zip_writer.h"
+#include "tools/sfxpack/commands/pack_json.h"
 #include "tools/sfxpack/commands/progress_bar.h"
 #include "tools/sfxpack/commands/progress_log.h"
 #include "tools/sfxpack/entry_glob.h"
 #include "tools/sfxpack/entry_names.h"
 #include "tools/sfxpack/error_line.h"
+#include "tools/sfxpack/exit_class.h"
 #include "tools/sfxpack/file_error.h"
 #include "tools/sfxpack/file_stream.h"
 #include "tools/sfxpack/installed_stub.h"
@@ -26,6 +28,7 @@
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_writer.h"
 #include "tools/sfxpack/resolved_path.h"
+#include "tools/sfxpack/safe_write.h"
 #include "tools/sfxpack/same_file.h"
 #include "tools/sfxpack/sha256.h"
 #include "tools/sfxpack/temp_file.h"
@@ -57,6 +60,15 @@ void warnAboutPayload(const PackOptions& o, PackReport& report, const std::vecto
     std::fprintf(stderr, "sfxpack: warning: %s\n", text.c_str());
 }
 
+// Lines of refusals as one error: a single one as it is, several each on
+// a line of its own and then their count with the way out for them all.
+[[noreturn]] void refuseAll(const std::vector<std::string>& refused, const std::string& wayOut) {
+    if (refused.size() == 1) throw sfx::Error(refused[0]);
+    std::string text;
+    for (const std::string& line : refused) text += line + "\n";
+    throw sfx::Error(text + sfx::GroupedDecimal(refused.size()) + " refusals; " + wayOut);
+}
+
 // Every refused name is told, each on a line of its own, after what the
 // walk refused (`refused`, each line with its own way out), so that one run
 // shows all there is to mend.
@@ -66,19 +78,15 @@ void checkNames(const std::vector<std::string>& names, std::vector<std::string> 
     for (const std::string& name : names)
         if (auto why = CheckEntryName(name))
             refused.push_back("refused name \"" + ShownOnOneLine(name) + "\": " + *why);
-    if (auto clash = FindNameClash(names)) {
-        refused.push_back("refused names \"" + ShownOnOneLine(clash->first) + "\" and \"" +
-                          ShownOnOneLine(clash->second) +
+    for (const auto& [first, second] : FindNameClashes(names)) {
+        refused.push_back("refused names \"" + ShownOnOneLine(first) + "\" and \"" + ShownOnOneLine(second) +
                           "\": they differ only in letter case (or a file stands where a folder is), "
                           "and the installer looks names up without regard to case");
         wayOut = "rename one of them";
     }
     if (refused.empty()) return;
-    if (refused.size() == 1) throw sfx::Error(walkRefused ? refused[0] : refused[0] + "; " + wayOut);
-    std::string text;
-    for (const std::string& line : refused) text += line + "\n";
-    throw sfx::Error(text + std::to_string(refused.size()) + " refusals; " +
-                     (walkRefused ? "mend these entries in the payload" : "rename these entries in the payload"));
+    if (refused.size() == 1 && !walkRefused) throw sfx::Error(refused[0] + "; " + wayOut);
+    refuseAll(refused, walkRefused ? "mend these entries in the payload" : "rename these entries in the payload");
 }
 
 std::unique_ptr<FileStream> openStub(const fs::path& path) {
@@ -144,7 +152,7 @@ fs::path checkOutput(const PackOptions& o) {
     }
     const fs::path outFolder = fs::absolute(o.output).parent_path();
     if (!fs::is_directory(outFolder, error))
-        throw sfx::Error("the output's folder " + Utf8Of(outFolder) + " does not exist; create it first");
+        throw sfx::Error("the output's folder " + Utf8Of(o.output.parent_path()) + " does not exist; create it first");
     if (IsSameFile(o.output, o.stub))
         throw sfx::Error("the output " + output + " is the stub " + Utf8Of(o.stub) +
                          " itself, which packing would overwrite; give -o another file");
@@ -172,12 +180,57 @@ std::unique_ptr<FileStream> openPayloadFile(const PayloadEntry& e) {
     }
 }
 
+// Opens a payload file, or tells in `unreadable` why this user may not
+// (null then), so that one run names every such file.
+std::unique_ptr<FileStream> openPayloadFile(const PayloadEntry& e, std::vector<std::string>& unreadable) {
+    try {
+        return openPayloadFile(e);
+    } catch (const FileError& error) {
+        if (ExitClassOf(error) != ExitClass::Refused) throw;
+        unreadable.push_back(error.what());
+        return nullptr;
+    }
+}
+
+void refuseUnreadable(const std::vector<std::string>& unreadable) {
+    if (!unreadable.empty())
+        refuseAll(unreadable, "make these files readable for this user, or move them out of the payload folder");
+}
+
+// A pattern that leaves out nothing is most likely misspelt, and what it
+// was to keep out ships.
+void warnAboutExcludes(const PackOptions& o, PackReport& report, std::vector<std::string>& refused) {
+    for (const ExcludeCount& c : report.excludes) {
+        if (c.leftOut != 0) continue;
+        const std::string text = "--exclude \"" + ShownOnOneLine(c.pattern) + "\" matched nothing in " +
+                                 Utf8Of(*o.folder) + "; mend the pattern or drop it";
+        if (o.strict) {
+            refused.push_back(text + " (refused with --strict)");
+        } else {
+            report.warnings.push_back(text);
+            std::fprintf(stderr, "sfxpack: warning: %s\n", text.c_str());
+        }
+    }
+}
+
 // The folder's entries as they will be packed, every rule checked.
 std::vector<PayloadEntry> collectFolder(const PackOptions& o, PackReport& report) {
     std::vector<EntryGlob> excludes;
-    for (const std::string& pattern : o.excludes) excludes.emplace_back(pattern);
-    const auto excluded = [&](std::string_view name) {
-        return std::any_of(excludes.begin(), excludes.end(), [&](const EntryGlob& g) { return g.matches(name); });
+    report.excludes.clear();
+    for (const std::string& pattern : o.excludes) {
+        excludes.emplace_back(pattern);
+        report.excludes.push_back({pattern, 0});
+    }
+    // Every pattern that matches is credited, so that one made redundant by
+    // another is not told as matching nothing.
+    const auto excluded = [&](std::string_view name, bool folder) {
+        bool any = false;
+        for (std::size_t i = 0; i < excludes.size(); ++i)
+            if (excludes[i].matches(name, folder)) {
+                ++report.excludes[i].leftOut;
+                any = true;
+            }
+        return any;
     };
     std::vector<std::string> refused;
     const std::vector<PayloadEntry> entries =
@@ -202,6 +255,7 @@ std::vector<PayloadEntry> collectFolder(const PackOptions& o, PackReport& report
         throw sfx::Error("the folder's files hold " + sfx::GroupedDecimal(total) + " bytes; a package must stay below " +
                          std::to_string(sfx::zip::kArchiveSizeLimitGiB) + " GiB (" +
                          sfx::GroupedDecimal(sfx::zip::kArchiveSizeLimit) + " bytes)");
+    warnAboutExcludes(o, report, refused);
     checkNames(names, std::move(refused));
     warnAboutPayload(o, report, names, files);
     return entries;
@@ -209,7 +263,7 @@ std::vector<PayloadEntry> collectFolder(const PackOptions& o, PackReport& report
 
 // Writes the archive of a folder into the compressor.
 void writeFolderArchive(const PackOptions& o, const std::vector<PayloadEntry>& entries, std::uint64_t total,
-                        const fs::path& scratchFolder, PackageCompressor& sink) {
+                        const fs::path& scratchFolder, PackageCompressor& sink, PackReport& report) {
     ProgressBar bar(!o.quiet && StderrIsTerminal(), "packing", total);
     ProgressLog log(!o.quiet && !StderrIsTerminal(), "packed", total);
     // Deflated entries are compressed aside first; small ones in memory, so
@@ -223,11 +277,15 @@ void writeFolderArchive(const PackOptions& o, const std::vector<PayloadEntry>& e
         log.advance(n);
     });
     const sfx::ZipMethod method = o.deflateEntries ? sfx::ZipMethod::Deflated : sfx::ZipMethod::Stored;
+    // Once a file could not be opened the run is lost, but the rest are
+    // still opened, so that the error names every one.
+    std::vector<std::string> unreadable;
     for (const PayloadEntry& e : entries) {
         if (e.folder) {
-            writer.addFolder(e.name, e.time);
+            if (unreadable.empty()) writer.addFolder(e.name, e.time);
         } else {
-            const std::unique_ptr<FileStream> file = openPayloadFile(e);
+            const std::unique_ptr<FileStream> file = openPayloadFile(e, unreadable);
+            if (!file || !unreadable.empty()) continue;
             try {
                 writer.addFile(e.name, e.time, *file, method);
             } catch (const sfx::ZipEntryChangedError&) {
@@ -235,16 +293,27 @@ void writeFolderArchive(const PackOptions& o, const std::vector<PayloadEntry>& e
                                  " grew or shrank while it was packed; pack a copy that no program writes to");
             }
         }
+        if (unreadable.empty())
+            report.packed.push_back({e.name, e.folder, e.size, writer.entryCrc(report.packed.size())});
     }
+    refuseUnreadable(unreadable);
     writer.finish();
     bar.finish();
     log.finish();
 }
 
-// The summary's count of what --exclude left out.
+// The summary's count of what --exclude left out, pattern by pattern.
 std::string leftOutText(const PackOptions& o, const PackReport& report) {
     if (o.excludes.empty()) return {};
-    return " (" + std::to_string(report.leftOut) + " left out by --exclude)";
+    std::string text = " (" + sfx::GroupedDecimal(report.leftOut) + " left out by --exclude";
+    if (report.excludes.size() > 1) {
+        const char* separator = ": ";
+        for (const ExcludeCount& c : report.excludes) {
+            text += separator + sfx::GroupedDecimal(c.leftOut) + " by \"" + ShownOnOneLine(c.pattern) + "\"";
+            separator = ", ";
+        }
+    }
+    return text + ")";
 }
 
 // Checks a given archive as the installer would read it; returns it opened.
@@ -266,10 +335,13 @@ std::unique_ptr<FileStream> checkGivenArchive(const PackOptions& o, PackReport& 
     const ZipCheckResult check =
         CheckZipArchive(*files, path, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
     if (!check.failures.empty() || !check.refusals.empty()) {
-        std::string text = "the archive " + shown + " is not a valid package archive:";
-        for (const std::string& p : check.failures) text += "\n  " + p;
-        for (const std::string& p : check.refusals) text += "\n  " + p;
-        throw sfx::Error(text);
+        std::vector<std::string> lines;
+        for (const auto* list : {&check.failures, &check.refusals})
+            for (const std::string& p : *list)
+                lines.push_back("the archive " + shown + " is not a valid package archive: " + p);
+        const char* wayOut = "make the archive again, or pack the folder with --dir";
+        if (lines.size() == 1) throw sfx::Error(WithWayOut(lines[0], wayOut));
+        refuseAll(lines, wayOut);
     }
     bar.finish();
     std::vector<std::string> names;
@@ -278,6 +350,7 @@ std::unique_ptr<FileStream> checkGivenArchive(const PackOptions& o, PackReport& 
         names.push_back(e.outputName.value_or(e.name));
         if (!e.name.ends_with('/')) ++fileCount;
         report.payloadBytes += e.entry.size;
+        report.packed.push_back({e.name, e.name.ends_with('/'), e.entry.size, e.entry.crc});
     }
     report.entries = check.entries.size();
     warnAboutPayload(o, report, names, fileCount);
@@ -314,9 +387,36 @@ void reportVersions(const PackOptions& o, const ResourceTree& tree, FileStream& 
     if (!report.productVersion) report.productVersion = built.productVersion;
 }
 
-}  // namespace
+// A path in a depfile, which make and ninja read with make's quoting.
+std::string depfilePath(const fs::path& path) {
+    std::string out;
+    const std::u8string text = fs::absolute(path).lexically_normal().generic_u8string();
+    for (const char c : std::string(text.begin(), text.end())) {
+        if (c == ' ' || c == '#') out += '\\';
+        if (c == '$') out += '$';
+        out += c;
+    }
+    return out;
+}
 
-void RunPack(const PackOptions& o, PackReport& report) {
+// The folders are listed too: a file added to one changes the folder's
+// time, and that is how a build tool notices a new file.
+void writeDepfile(const PackOptions& o, const std::vector<PayloadEntry>& entries) {
+    std::string text = depfilePath(o.output) + ":";
+    const auto add = [&](const fs::path& p) { text += " \\\n  " + depfilePath(p); };
+    add(o.stub);
+    if (o.archive) add(*o.archive);
+    if (o.folder) add(*o.folder);
+    for (const PayloadEntry& e : entries) add(e.source);
+    text += "\n";
+    WriteFileSafely(*o.depfile, "the depfile", text);
+}
+
+bool writesOutput(const std::string& action) {
+    return action.starts_with("write") || action.starts_with("seek");
+}
+
+void runPack(const PackOptions& o, PackReport& report) {
     if (o.folder && o.folder->empty())
         throw sfx::Error("--dir names no folder (it is empty); give --dir the folder to pack");
     if (o.name.size() > kMaxPackageNameUnits)
@@ -347,11 +447,15 @@ void RunPack(const PackOptions& o, PackReport& report) {
     else archive = checkGivenArchive(o, report);
     if (o.dryRun) {
         // What pack would open, opened, so that an unreadable file shows now.
+        std::vector<std::string> unreadable;
         for (const PayloadEntry& e : entries)
-            if (!e.folder) openPayloadFile(e);
+            if (!e.folder) openPayloadFile(e, unreadable);
+        refuseUnreadable(unreadable);
+        report.packed.clear();
         if (!o.quiet)
-            std::fprintf(stderr, "sfxpack: dry run: %zu entries, %s bytes%s; nothing written\n", report.entries,
-                         sfx::GroupedDecimal(report.payloadBytes).c_str(), leftOutText(o, report).c_str());
+            std::fprintf(stderr, "sfxpack: dry run: %s entries, %s bytes%s; nothing written\n",
+                         sfx::GroupedDecimal(report.entries).c_str(), sfx::GroupedDecimal(report.payloadBytes).c_str(),
+                         leftOutText(o, report).c_str());
         return;
     }
 
@@ -363,7 +467,7 @@ void RunPack(const PackOptions& o, PackReport& report) {
         throw FileError(e, "write the installer into a folder this user can write to");
     }
     PackageCompressor sink(compressed->stream(), o.jobs);
-    if (o.folder) writeFolderArchive(o, entries, report.payloadBytes, outFolder, sink);
+    if (o.folder) writeFolderArchive(o, entries, report.payloadBytes, outFolder, sink, report);
     else writeGivenArchive(o, *archive, sink);
     sink.finish();
     const std::uint64_t archiveSize = sink.archiveBytes();
@@ -391,15 +495,31 @@ void RunPack(const PackOptions& o, PackReport& report) {
     // no size or digest of a file that is not there.
     const auto installerBytes = static_cast<std::uint64_t>(installer.stream().size());
     const std::optional<std::string> digest =
-        o.digest ? std::optional<std::string>(Sha256Of(installer.stream())) : std::nullopt;
+        o.digest || o.manifest ? std::optional<std::string>(Sha256Of(installer.stream())) : std::nullopt;
     installer.commit(o.output);
     report.installerBytes = installerBytes;
     report.sha256 = digest;
+    if (o.manifest) WritePackManifest(o, report);
+    if (o.depfile) writeDepfile(o, entries);
     if (!o.quiet)
-        std::fprintf(stderr, "sfxpack: %s: %zu entries%s, archive %llu bytes, compressed %llu bytes, stub %s\n",
-                     shownOutput.c_str(), report.entries, leftOutText(o, report).c_str(),
-                     static_cast<unsigned long long>(archiveSize),
-                     static_cast<unsigned long long>(sink.compressedBytes()), Utf8Of(o.stub).c_str());
+        std::fprintf(stderr, "sfxpack: %s: %s entries%s, archive %s bytes, compressed %s bytes, stub %s\n",
+                     shownOutput.c_str(), sfx::GroupedDecimal(report.entries).c_str(), leftOutText(o, report).c_str(),
+                     sfx::GroupedDecimal(archiveSize).c_str(), sfx::GroupedDecimal(sink.compressedBytes()).c_str(),
+                     Utf8Of(o.stub).c_str());
+}
+
+}  // namespace
+
+void RunPack(const PackOptions& o, PackReport& report) {
+    // What fails to be written fails for want of room or of a working
+    // disk, wherever it happens: the way out is the same.
+    try {
+        runPack(o, report);
+    } catch (const FileError& e) {
+        if (!writesOutput(e.action()) || std::string_view(e.what()).find("; ") != std::string_view::npos) throw;
+        throw FileError(e, "make room beside the output (packing needs about twice the installer's size there), "
+                           "or write it to another disk");
+    }
 }
 
 }  // namespace sfxpack

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "package/sfx_header.h"
+#include "tools/sfxpack/commands/json_schema.h"
 #include "tools/sfxpack/pe/version_block.h"
 
 namespace sfxpack {
@@ -35,6 +36,17 @@ struct PackOptions {
     std::vector<std::string> excludes;
     // Reports the written installer's SHA-256.
     bool digest = false;
+    // The list of what was packed, with the installer's SHA-256, as JSON.
+    std::optional<std::filesystem::path> manifest;
+    // The files and folders the installer was made from, as a build tool's
+    // depfile ("OUT: IN..."), so that a changed or added file rebuilds it.
+    std::optional<std::filesystem::path> depfile;
+};
+
+// What one --exclude pattern left out.
+struct ExcludeCount {
+    std::string pattern;  // as given
+    std::size_t leftOut = 0;
 };
 
 // What a run found and made, filled in as it goes, so that a failed run
@@ -48,6 +60,8 @@ struct PackReport {
     std::optional<FourPartVersion> fileVersion;  // as the installer carries them
     std::optional<FourPartVersion> productVersion;
     std::vector<std::string> warnings;
+    std::vector<ExcludeCount> excludes;  // per pattern, in the order given
+    std::vector<ListedEntry> packed;     // in archive order, once written
 };
 
 // Writes the installer or raises sfx::Error with the reason; never leaves

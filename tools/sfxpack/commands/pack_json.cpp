@@ -3,24 +3,32 @@
 #include <cstdio>
 
 #include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/commands/json_text.h"
+#include "tools/sfxpack/commands/json_schema.h"
+#include "tools/sfxpack/error_line.h"
 #include "tools/sfxpack/exit_class.h"
+#include "tools/sfxpack/safe_write.h"
 
 namespace sfxpack {
 namespace {
 
-void version(JsonWriter& json, const char* key, const std::optional<FourPartVersion>& v) {
-    json.key(key);
-    v ? json.string(v->text()) : json.null();
+std::optional<std::string> numberOf(const std::optional<FourPartVersion>& v) {
+    if (!v) return std::nullopt;
+    return v->text();
+}
+
+void versions(JsonWriter& json, const PackReport& r) {
+    WriteVersion(json, "file_version", numberOf(r.fileVersion));
+    WriteVersion(json, "product_version", numberOf(r.productVersion));
 }
 
 }  // namespace
 
 void PrintPackJson(const PackOptions& o, const PackReport& r, const std::exception* error) {
-    JsonWriter json;
-    json.beginObject();
-    json.key("result");
-    json.string(error ? "error" : "ok");
+    JsonWriter json(0);
+    BeginSchemaObject(json, "pack");
+    std::optional<ReportedError> reported;
+    if (error) reported = ReportedError{ExitClassOf(*error), MessageOf(*error)};
+    WriteResult(json, reported);
     json.key("dry_run");
     json.boolean(o.dryRun);
     json.key("output");
@@ -29,35 +37,53 @@ void PrintPackJson(const PackOptions& o, const PackReport& r, const std::excepti
     json.optionalNumber(r.installerBytes);
     json.key("sha256");
     json.optionalString(r.sha256);
-    json.key("entries");
+    versions(json, r);
+    json.key("manifest");
+    o.manifest && !error && !o.dryRun ? json.string(Utf8Of(*o.manifest)) : json.null();
+    json.key("entry_count");
     json.number(static_cast<std::int64_t>(r.entries));
-    json.key("left_out");
-    json.number(static_cast<std::int64_t>(r.leftOut));
     json.key("payload_bytes");
     json.number(static_cast<std::int64_t>(r.payloadBytes));
-    version(json, "file_version", r.fileVersion);
-    version(json, "product_version", r.productVersion);
+    json.key("left_out");
+    json.number(static_cast<std::int64_t>(r.leftOut));
+    json.key("excludes");
+    json.beginArray();
+    for (const ExcludeCount& c : r.excludes) {
+        json.beginObject();
+        json.key("pattern");
+        json.string(c.pattern);
+        json.key("left_out");
+        json.number(static_cast<std::int64_t>(c.leftOut));
+        json.endObject();
+    }
+    json.endArray();
     json.key("warnings");
     json.beginArray();
     for (const std::string& w : r.warnings) json.string(w);
     json.endArray();
-    json.key("error");
-    if (error) {
-        const ExitClass exitClass = ExitClassOf(*error);
-        json.beginObject();
-        json.key("class");
-        json.string(ExitClassName(exitClass));
-        json.key("exit_code");
-        json.number(static_cast<int>(exitClass));
-        json.key("message");
-        json.string(error->what());
-        json.endObject();
-    } else {
-        json.null();
-    }
+    WriteEntries(json, error ? std::vector<ListedEntry>{} : r.packed);
     json.endObject();
     std::fputs(json.text().c_str(), stdout);
     std::fflush(stdout);
+}
+
+void WritePackManifest(const PackOptions& o, const PackReport& r) {
+    JsonWriter json;
+    BeginSchemaObject(json, "manifest");
+    json.key("installer");
+    json.string(Utf8Of(o.output));
+    json.key("bytes");
+    json.optionalNumber(r.installerBytes);
+    json.key("sha256");
+    json.optionalString(r.sha256);
+    versions(json, r);
+    json.key("entry_count");
+    json.number(static_cast<std::int64_t>(r.packed.size()));
+    json.key("payload_bytes");
+    json.number(static_cast<std::int64_t>(r.payloadBytes));
+    WriteEntries(json, r.packed);
+    json.endObject();
+    WriteFileSafely(*o.manifest, "the manifest", json.text());
 }
 
 }  // namespace sfxpack

@@ -1,0 +1,7 @@
+#include "tools/sfxpack/portable_reason.h"
+
+namespace sfxpack {
+
+std::string PortableReason(const std::string& systemText) { return systemText; }
+
+}  // namespace sfxpack
