@@ -261,7 +261,10 @@ void TFrmMain::SetProgressPosition(std::int64_t position) { impl_->bar().setPosi
 
 void TFrmMain::RedrawProgress() { impl_->bar().redraw(); }
 
-void TFrmMain::SetProgressPhase(const char16_t* phase) { impl_->bar().setPhase(phase); }
+// Only what a screen reader hears: a window without its bar goes on without.
+void TFrmMain::SetProgressPhase(const char16_t* phase) {
+    if (impl_->progress != nullptr) impl_->progress->setPhase(phase);
+}
 
 void TFrmMain::DisableTimer() { KillTimer(impl_->window, kTimer1); }
 

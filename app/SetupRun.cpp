@@ -80,7 +80,6 @@ public:
     void pause(int milliseconds) override {
         StepTimer timer(Step::kEntryPause);
         Application().WaitProcessingMessages(static_cast<unsigned>(milliseconds));
-        lastMessages_ = GetTickCount();
     }
     std::u16string workingFolder() override { return form_.EditPath(); }
     // The flag is read again: only a developer's own archive stays.
