@@ -51,9 +51,9 @@ public:
     explicit RunHost(TFrmMain& form) : form_(form) {}
 
     void setMaximum(std::int64_t maximum) override { form_.SetProgressMaximum(maximum); }
-    // Drawn at once in both phases: nothing else paints the window while
-    // the package inflates, and before each entry the messages processed
-    // next would paint the same bar anyway.
+    // Drawn at once in both phases: the inflation lets the window's paint
+    // messages through only every 50 ms, and before each entry the messages
+    // processed next would paint the same bar anyway.
     void setPosition(std::int64_t position) override {
         StepTimer timer(positionStep);
         form_.DecompressProgress(position);
