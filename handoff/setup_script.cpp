@@ -21,6 +21,24 @@ std::u16string batchText(std::u16string_view text) {
     return out;
 }
 
+// Outside double quotes: each character cmd.exe would act on escaped with
+// "^", which cmd.exe removes before the program sees its command line.
+std::u16string unquotedBatchText(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        if (CmdActsOn(c)) out.push_back(u'^');
+        out.push_back(c);
+        if (c == u'%') out.push_back(u'%');
+    }
+    return out;
+}
+
+std::u16string forwardedText(const std::vector<std::u16string>& parameters, std::size_t index) {
+    if (IsFolderSwitch(parameters, index)) return unquotedBatchText(parameters[index]);
+    return batchText(QuotedParameter(parameters[index]));
+}
+
 std::u16string programLineStart(std::u16string_view folder) {
     return u"\"" + batchText(folder) + kInnerSetupName + u"\"";
 }
@@ -31,7 +49,7 @@ std::u16string programLine(std::u16string_view folder, const std::vector<std::u1
     std::u16string line = programLineStart(folder) + u" ";
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         if (i > 0) line.push_back(u' ');
-        line += batchText(QuotedParameter(parameters[i]));
+        line += forwardedText(parameters, i);
         if (line.size() > kMaxCmdLineChars) throw ParameterRefusedError(parameters[i]);
     }
     return line;
@@ -49,14 +67,25 @@ bool fitsCommandLine(std::u16string_view folder) {
 
 // The three lines (two for a network-style folder): the drive and line 3's
 // length from `started`, the folder as `namedText` stands in the script.
+// cmd.exe cannot make a network-style folder its current one with CD;
+// PUSHD maps a drive letter to its share for the time the script runs and
+// changes to the folder there, so that the inner setup finds files beside
+// it by relative names. Line 3 still names the inner setup by the folder
+// as given: a name without a folder would be searched for along PATH, and
+// the mapped drive is the script's alone (an elevated process started by
+// the inner setup does not see it).
 std::string scriptBytes(std::u16string_view started, std::u16string_view namedText,
                         const std::vector<std::u16string>& parameters, const CodePageEncoder& encode) {
     std::u16string line3 = programLine(started, parameters);
     line3.replace(0, programLineStart(started).size(), u"\"" + std::u16string(namedText) + kInnerSetupName + u"\"");
 
     std::vector<std::u16string> lines;
-    if (!IsNetworkStyleFolder(started)) lines.push_back(std::u16string(1, started.front()) + u":");
-    lines.push_back(u"CD \"" + std::u16string(namedText) + u"\"");
+    if (IsNetworkStyleFolder(started)) {
+        lines.push_back(u"PUSHD \"" + std::u16string(namedText) + u"\"");
+    } else {
+        lines.push_back(std::u16string(1, started.front()) + u":");
+        lines.push_back(u"CD \"" + std::u16string(namedText) + u"\"");
+    }
     lines.push_back(std::move(line3));
     std::string bytes;
     for (const auto& line : lines) {

@@ -80,10 +80,14 @@ std::optional<ScriptFolder> ScriptFolderForm(std::u16string_view longForm,
                                              const std::optional<std::u16string>& shortForm);
 
 // The script's bytes, lines ending in CR LF, in the encoder's code page:
-//   1  the drive ("C:"), unless the folder begins with two backslashes
+//   1  the drive ("C:")
 //   2  CD "<folder>"
 //   3  "<folder>marvix.exe" <forwarded parameters>
-// "%" is doubled, so that cmd.exe reads it as itself. Raises what
+// and for a folder that begins with two backslashes, in place of 1 and 2,
+//      PUSHD "<folder>"
+// "%" is doubled, so that cmd.exe reads it as itself; a folder switch
+// (IsFolderSwitch) stands unquoted, each character of it that cmd.exe acts
+// on (CmdActsOn) escaped with "^". Raises what
 // CheckParametersCarriable raises, ParameterRefusedError for the parameter
 // that makes line 3 too long for cmd.exe, and FolderRefusedError when the
 // folder does not pass FolderFitsHandOff.

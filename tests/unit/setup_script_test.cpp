@@ -53,9 +53,6 @@ TEST(SetupScript, PlainCasesKeepTheLongStandingBytes) {
          "C:\r\nCD \"" + kGuidFolder8 + "\"\r\n\"" + kGuidFolder8 + "marvix.exe\" /silent\r\n"},
         {u"D:\\Setup\\", {u"D:\\Setup", u"/x"},
          "D:\r\nCD \"D:\\Setup\\\"\r\n\"D:\\Setup\\marvix.exe\" D:\\Setup /x\r\n"},
-        // A network-style folder has no drive to change to.
-        {u"\\\\server\\share\\Setup\\", {u"/SILENT"},
-         "CD \"\\\\server\\share\\Setup\\\"\r\n\"\\\\server\\share\\Setup\\marvix.exe\" /SILENT\r\n"},
         // In the console's code page, not the ANSI one: "ü" is 0x81 in 437 (0xFC in 1252).
         {u"C:\\B\u00fccher\\", {u"\u00fc"},
          "C:\r\nCD \"C:\\B\x81" "cher\\\"\r\n\"C:\\B\x81" "cher\\marvix.exe\" \x81\r\n"},
@@ -99,6 +96,60 @@ TEST(SetupScript, CharactersThatCmdActsOnAreQuotedOrDoubled) {
     // The folder: in quotes in lines 2 and 3, its "%" doubled there.
     EXPECT_EQ(script(u"C:\\A&B (x) 100%\\", {}),
               "C:\r\nCD \"C:\\A&B (x) 100%%\\\"\r\n\"C:\\A&B (x) 100%%\\marvix.exe\" \r\n");
+}
+
+// NSIS setups read a last "/D=" raw to the end of their command line: it
+// stands unquoted, what cmd.exe would act on escaped with "^" (which
+// cmd.exe removes), "%" doubled. Anywhere else, or with a lower-case "d",
+// it is an ordinary parameter.
+TEST(SetupScript, LastFolderSwitchStandsUnquoted) {
+    const struct {
+        Params parameters;
+        std::string written;
+    } cases[] = {
+        {{u"/S", u"/D=C:\\Ziel mit Leerzeichen"}, "/S /D=C:\\Ziel mit Leerzeichen"},
+        {{u"/D=C:\\Mein Ziel"}, "/D=C:\\Mein Ziel"},
+        {{u"/S", u"/D=C:\\A&B"}, "/S /D=C:\\A^&B"},
+        {{u"/S", u"/D=C:\\a^b"}, "/S /D=C:\\a^^b"},
+        {{u"/S", u"/D=C:\\100% sicher"}, "/S /D=C:\\100%% sicher"},
+        {{u"/S", u"/D=C:\\Program Files (x86)\\Horalith.App"}, "/S /D=C:\\Program Files ^(x86^)\\Horalith.App"},
+        {{u"/S", u"/D=|<>!x!"}, "/S /D=^|^<^>!x!"},
+        // A trailing backslash is an ordinary character to cmd.exe, and no quote follows it.
+        {{u"/S", u"/D=C:\\Mein Ziel\\"}, "/S /D=C:\\Mein Ziel\\"},
+        {{u"/S", u"/D=C:\\Ziel\\"}, "/S /D=C:\\Ziel\\"},
+        {{u"/D=C:\\Mein Ziel", u"/S"}, "\"/D=C:\\Mein Ziel\" /S"},
+        {{u"/S", u"/d=C:\\Mein Ziel"}, "/S \"/d=C:\\Mein Ziel\""},
+        {{u"/S", u"x/D=C:\\Mein Ziel"}, "/S \"x/D=C:\\Mein Ziel\""},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = script(u"C:\\S\\", c.parameters);
+        EXPECT_EQ(bytes.substr(bytes.rfind("marvix.exe\" ") + 12), c.written + "\r\n") << c.written;
+    }
+}
+
+// cmd.exe cannot make a network-style folder its current one: PUSHD maps
+// a drive to the share and enters the folder, in place of the drive line
+// and CD. The inner setup is still named by the folder as it stands.
+TEST(SetupScript, NetworkStyleFolderIsEnteredWithPushd) {
+    const std::u16string own = kScriptOwnFolder;
+    const struct {
+        ScriptFolder folder;
+        Params parameters;
+        std::string bytes;
+    } cases[] = {
+        {{u"\\\\server\\share\\Setup\\", u"\\\\server\\share\\Setup\\"}, {u"/SILENT"},
+         "PUSHD \"\\\\server\\share\\Setup\\\"\r\n\"\\\\server\\share\\Setup\\marvix.exe\" /SILENT\r\n"},
+        {{u"\\\\srv\\a&b 5%\\", u"\\\\srv\\a&b 5%\\"}, {u"/i", u"app.msi"},
+         "PUSHD \"\\\\srv\\a&b 5%%\\\"\r\n\"\\\\srv\\a&b 5%%\\marvix.exe\" /i app.msi\r\n"},
+        {{u"\\\\srv\\S\u00fc\\", own}, {},
+         "PUSHD \"%~dp0\"\r\n\"%~dp0marvix.exe\" \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf16ToUtf8(c.folder.started));
+        EXPECT_EQ(SetupScriptBytes(c.folder, c.parameters, encode437), c.bytes);
+    }
+    EXPECT_EQ(script(u"\\\\server\\share\\", {u"/x"}),
+              "PUSHD \"\\\\server\\share\\\"\r\n\"\\\\server\\share\\marvix.exe\" /x\r\n");
 }
 
 // How a C run-time program splits its command line (CommandLineToArgvW),
@@ -168,6 +219,8 @@ TEST(SetupScript, WhatCmdCannotCarryIsRefused) {
     EXPECT_EQ(refusal(u"C:\\S\\", {u"/x", u"a\nb"}), parameterText + "a\nb");
     EXPECT_EQ(refusal(u"C:\\S\\", {u"a\tb"}), parameterText + "a\tb");
     EXPECT_EQ(refusal(u"C:\\S\\", {u"\u20ac"}), parameterText + "\xE2\x82\xAC") << "no exact form in 437";
+    // The stub's own reading removes every double quote; one given here would turn cmd.exe's reading inside out.
+    EXPECT_EQ(refusal(u"C:\\S\\", {u"/S", u"/D=C:\\a\"&b"}), parameterText + "/D=C:\\a\"&b");
     EXPECT_EQ(refusal(u"C:\\\u20ac\\", {}), folderText + "C:\\\xE2\x82\xAC\\");
     // Two "%" on cmd.exe's own command line would expand as a variable there.
     EXPECT_EQ(refusal(u"C:\\%TEMP%\\", {}), folderText + "C:\\%TEMP%\\");
@@ -185,6 +238,11 @@ TEST(SetupScript, WhatCmdCannotCarryIsRefused) {
     EXPECT_EQ(refusal(folder, {u"/a", fits, u"/b"}), parameterText + "/b");
     // "%" counts as written: doubled.
     EXPECT_EQ(refusal(folder, {u"/a", fits.substr(1) + u"%"}), parameterText + utf16ToUtf8(fits.substr(1) + u"%"));
+    // So does the "^" before a character of a folder switch that cmd.exe acts on.
+    const std::u16string folderSwitch = u"/D=" + fits.substr(3);
+    EXPECT_EQ(refusal(folder, {u"/a", folderSwitch}), "written");
+    const std::u16string escaped = folderSwitch.substr(0, folderSwitch.size() - 1) + u"&";
+    EXPECT_EQ(refusal(folder, {u"/a", escaped}), parameterText + utf16ToUtf8(escaped));
 }
 
 // The run asks before it has a folder: what no folder can carry is
@@ -283,8 +341,6 @@ TEST(SetupScript, OwnNameLeavesOnlyAsciiForTheFolder) {
     } cases[] = {
         {{u"C:\\T\u00fcmp %p & ^)\\", own}, {u"/silent", u"\u00fc 50%"},
          "C:\r\nCD \"%~dp0\"\r\n\"%~dp0marvix.exe\" /silent \"\x81 50%%\"\r\n"},
-        {{u"\\\\srv\\S\u00fc\\", own}, {},
-         "CD \"%~dp0\"\r\n\"%~dp0marvix.exe\" \r\n"},
         {{u"C:\\Tmp 5%\\", u"C:\\Tmp 5%\\"}, {},
          "C:\r\nCD \"C:\\Tmp 5%%\\\"\r\n\"C:\\Tmp 5%%\\marvix.exe\" \r\n"},
     };

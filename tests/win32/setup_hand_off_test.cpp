@@ -167,6 +167,28 @@ TEST(SetupHandOff, TheLauncherStartsTheSystemsCmdWithTheScriptAlone) {
     EXPECT_EQ(readFile(folder + u"silent.inf"), "");
 }
 
+// A last "/D=" stands unquoted with cmd.exe's escapes: the system's cmd.exe
+// removes them, and the inner setup's command line ends with the
+// parameter exactly as given, blanks, special characters, "%" and a
+// trailing backslash included.
+TEST(SetupHandOff, CmdHandsTheFolderSwitchOnRaw) {
+    ScratchFolder scratch;
+    const std::u16string folder = scratch / u"Ziel\\";
+    ASSERT_TRUE(CreateDirectoryW(ScratchFolder::wide(folder), nullptr));
+    putInnerSetup(folder);
+    const std::u16string folderSwitch = u"/D=C:\\Program Files (x86)\\A&B ^|<> 50% %PATH% !x!\\";
+    const HandOff handOff = PrepareHandOff(folder, {u"/S", folderSwitch});
+    WriteHandOffFiles(handOff);
+    TExecFile launcher;
+    StartSetupScript(launcher, handOff, {});
+
+    const std::string record = waitForRecord(folder);
+    ASSERT_FALSE(record.empty()) << "the inner setup did not run";
+    const std::string line = "marvix.exe\" /S " + utf16ToUtf8(folderSwitch) + "\n";
+    EXPECT_NE(record.find(line), std::string::npos) << record;
+    ASSERT_TRUE(waitForEnd(folder));
+}
+
 // Characters that the system's best-fit mapping turns into one that cmd.exe
 // acts on are refused in the console code pages, in a parameter and in the
 // folder alike: written as their stand-ins they would start, redirect or
@@ -353,13 +375,12 @@ TEST(SetupHandOff, CmdsOwnNameOfTheFolderRunsTheInnerSetupThere) {
     }
 }
 
-// A network-style folder (two backslashes) gives the two-line script.
-// cmd.exe cannot make such a path its current folder: on Windows the CD
-// fails and the program line starts the inner setup by its full path in
-// cmd.exe's current folder, which is the stub's own (the launcher passes
-// none). Wine's cmd.exe starts nothing from a "\\?\" folder at all, so
-// only the bytes are checked here; such a folder is taken as absolute as
-// it stands.
+// A network-style folder (two backslashes) gives the two-line script:
+// cmd.exe cannot make such a path its current folder with CD, so PUSHD
+// enters it (on a share through a drive it maps for the script). Wine's
+// cmd.exe makes a share its current folder as it is and starts nothing
+// from a "\\?\" folder at all, so only the bytes are checked here; such a
+// folder is taken as absolute as it stands.
 TEST(SetupHandOff, NetworkStyleFolderGetsNoDriveLine) {
     const struct {
         std::u16string folder;
@@ -367,7 +388,7 @@ TEST(SetupHandOff, NetworkStyleFolderGetsNoDriveLine) {
         std::string bytes;
     } cases[] = {
         {u"\\\\?\\C:\\Setup\\", {},
-         "CD \"\\\\?\\C:\\Setup\\\"\r\n\"\\\\?\\C:\\Setup\\marvix.exe\" \r\n"},
+         "PUSHD \"\\\\?\\C:\\Setup\\\"\r\n\"\\\\?\\C:\\Setup\\marvix.exe\" \r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(PrepareHandOff(c.folder, c.parameters).scriptBytes, c.bytes);
 }
