@@ -215,7 +215,7 @@ void TFrmMain::ExtractAndStartSetup() {
         ShowMessage(DeveloperNotice());
         zipPath = kLocalArchivePath;
     } else {
-        SetProgressPhase(kInflationPhase);
+        // The bar is named for the copy of the package from the window's creation on.
         InflateEmbeddedPackage(*this, host, fs, zipPath);
     }
     // A missing or invalid archive ends the run here.

@@ -1,6 +1,7 @@
 #include "app/ui/accessible_object.h"
 
 #include "app/system_library.h"
+#include "app/ui/child_control.h"
 
 #include <oleacc.h>
 
@@ -136,7 +137,15 @@ public:
         return source_ != nullptr ? E_INVALIDARG : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        return sourceText(child, name, &AccessibleSource::accessibleName);
+        if (name == nullptr) return E_POINTER;
+        *name = nullptr;
+        if (const HRESULT refused = check(child)) return refused;
+        // No exception may leave for the caller's frames: a text that cannot be had is out of memory.
+        try {
+            return ReturnText(source_->accessibleName(), name);
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         if (value == nullptr) return E_POINTER;
@@ -151,7 +160,17 @@ public:
         }
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
-        return sourceText(child, text, &AccessibleSource::accessibleDescription);
+        if (text == nullptr) return E_POINTER;
+        *text = nullptr;
+        if (const HRESULT refused = check(child)) return refused;
+        try {
+            // A text that only repeats the name adds nothing to hear.
+            std::u16string description = WindowText(source_->describedBy());
+            if (description == source_->accessibleName()) description.clear();
+            return ReturnText(description, text);
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (role == nullptr) return E_POINTER;
@@ -243,17 +262,6 @@ private:
         if (source_ == nullptr) return RPC_E_DISCONNECTED;
         return IsSelf(child) ? S_OK : E_INVALIDARG;
     }
-    HRESULT sourceText(const VARIANT& child, BSTR* text, std::u16string (AccessibleSource::*read)() const) const {
-        if (text == nullptr) return E_POINTER;
-        *text = nullptr;
-        if (const HRESULT refused = check(child)) return refused;
-        // No exception may leave for the caller's frames: a text that cannot be had is out of memory.
-        try {
-            return ReturnText((source_->*read)(), text);
-        } catch (...) {
-            return E_OUTOFMEMORY;
-        }
-    }
     HRESULT noText(const VARIANT& child, BSTR* text) const {
         if (text == nullptr) return E_POINTER;
         *text = nullptr;
@@ -285,9 +293,7 @@ void ControlAccessibility::disconnect() {
     object_ = nullptr;
 }
 
-void AnnounceValueChange(HWND window) { NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF); }
-
-void AnnounceNameChange(HWND window) { NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, CHILDID_SELF); }
+void AnnounceChange(HWND window, DWORD event) { NotifyWinEvent(event, window, OBJID_CLIENT, CHILDID_SELF); }
 
 long LiveAccessibleObjects() { return liveObjects; }
 

@@ -48,17 +48,15 @@ void TApplication::ProcessMessages() {
     }
 }
 
-void TApplication::WaitProcessingMessages(unsigned milliseconds) {
+void TApplication::WaitProcessingMessages(unsigned milliseconds) noexcept {
     // A timer of the system's measures the time from here, however often
     // messages wake the thread meanwhile.
     const UniqueHandle timer(CreateWaitableTimerW(nullptr, TRUE, nullptr));
     LARGE_INTEGER due{};
     due.QuadPart = -10000LL * milliseconds;
-    if (!timer || !SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) {
-        Sleep(milliseconds);  // the pause still lasts its time, if deaf
-        return;
-    }
     const HANDLE handle = timer.get();
+    // Without a timer the pause still lasts its time, if deaf.
+    if (!timer || !SetWaitableTimer(handle, &due, 0, nullptr, nullptr, FALSE)) return Sleep(milliseconds);
     do {
         ProcessMessages();
     } while (MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1);

@@ -5,24 +5,21 @@
 namespace sfx {
 namespace {
 
-bool SystemHighContrastOn() {
+std::optional<bool> overridden;
+
+}  // namespace
+
+bool HighContrastFlagsOn(unsigned long flags) { return (flags & HCF_HIGHCONTRASTON) != 0; }
+
+bool HighContrastOn() {
+    if (overridden) return *overridden;
     HIGHCONTRASTW contrast{};
     contrast.cbSize = sizeof(contrast);
     return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
            HighContrastFlagsOn(contrast.dwFlags);
 }
 
-HighContrastReader reader = &SystemHighContrastOn;
-
-}  // namespace
-
-bool HighContrastFlagsOn(unsigned long flags) { return (flags & HCF_HIGHCONTRASTON) != 0; }
-
-bool HighContrastOn() { return reader(); }
-
-void SetHighContrastReader(HighContrastReader standIn) {
-    reader = standIn != nullptr ? standIn : &SystemHighContrastOn;
-}
+void OverrideHighContrast(std::optional<bool> on) { overridden = on; }
 
 SystemColours CurrentSystemColours() {
     return SystemColours{GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_HIGHLIGHT)};

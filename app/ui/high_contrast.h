@@ -4,6 +4,8 @@
 
 #include "app/logic/window_colours.h"
 
+#include <optional>
+
 namespace sfx {
 
 // What SPI_GETHIGHCONTRAST's flags say: on only with HCF_HIGHCONTRASTON,
@@ -13,10 +15,9 @@ bool HighContrastFlagsOn(unsigned long flags);
 // SPI_GETHIGHCONTRAST with HCF_HIGHCONTRASTON; off when the system cannot say.
 bool HighContrastOn();
 
-// Where HighContrastOn asks: the system, unless a test has put a stand-in
-// here (some systems cannot switch high contrast on); null gives the system back.
-using HighContrastReader = bool (*)();
-void SetHighContrastReader(HighContrastReader reader);
+// What HighContrastOn answers instead of the system, for tests (some
+// systems cannot switch high contrast on); nullopt gives the system back.
+void OverrideHighContrast(std::optional<bool> on);
 
 // The system colours that high contrast paints with, as they are now.
 SystemColours CurrentSystemColours();

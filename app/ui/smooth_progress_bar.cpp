@@ -113,7 +113,7 @@ void SmoothProgressBar::announcePercent() {
     const int percent = range_.percent();
     if (percent == announcedPercent_) return;
     announcedPercent_ = percent;
-    AnnounceValueChange(window_);
+    AnnounceChange(window_, EVENT_OBJECT_VALUECHANGE);
 }
 
 void SmoothProgressBar::setColours(const WindowColours& colours) {
@@ -124,20 +124,7 @@ void SmoothProgressBar::setColours(const WindowColours& colours) {
 
 long SmoothProgressBar::accessibleRole() const { return ROLE_SYSTEM_PROGRESSBAR; }
 
-void SmoothProgressBar::setPhase(const char16_t* phase) {
-    if (phase == phase_) return;
-    phase_ = phase;
-    AnnounceNameChange(window_);
-}
-
 std::u16string SmoothProgressBar::accessibleName() const { return phase_; }
-
-std::u16string SmoothProgressBar::accessibleDescription() const {
-    // A status line that only repeats the phase adds nothing to hear.
-    std::u16string status = WindowText(descriptionLabel_);
-    if (status == phase_) status.clear();
-    return status;
-}
 
 bool SmoothProgressBar::accessibleValue(std::u16string& value) const {
     value = PercentText(range_.percent());

@@ -55,9 +55,13 @@ public:
 
     // The bar's name for accessibility clients: one of the program's own
     // texts, told apart by its address; a new one is announced.
-    void setPhase(const char16_t* phase);
+    void setPhase(const char16_t* phase) {
+        if (phase == phase_) return;
+        phase_ = phase;
+        AnnounceChange(window_, EVENT_OBJECT_NAMECHANGE);
+    }
     // The window whose text describes the bar for accessibility clients.
-    void setDescriptionLabel(HWND label) { descriptionLabel_ = label; }
+    void setDescriptionLabel(HWND label) { setDescribedBy(label); }
     // Repaints the whole bar when they differ from the present ones.
     void setColours(const WindowColours& colours);
 
@@ -80,7 +84,6 @@ private:
 
     long accessibleRole() const override;
     std::u16string accessibleName() const override;
-    std::u16string accessibleDescription() const override;
     bool accessibleValue(std::u16string& value) const override;
 
     HWND window_;
@@ -92,7 +95,6 @@ private:
     int announcedPercent_ = 0;
     WindowColours colours_;
     const char16_t* phase_ = u"";
-    HWND descriptionLabel_ = nullptr;
     ControlAccessibility accessibility_;
 };
 

@@ -239,7 +239,6 @@ class PoisonedSource final : public AccessibleSource {
 public:
     long accessibleRole() const override { return touch(ROLE_SYSTEM_PROGRESSBAR); }
     std::u16string accessibleName() const override { return touch(0) ? u"" : u"Teil"; }
-    std::u16string accessibleDescription() const override { return touch(0) ? u"" : u"Beschreibung"; }
     bool accessibleValue(std::u16string& value) const override {
         value = u"1%";
         return touch(1) != 0;

@@ -1,7 +1,7 @@
 // The main window follows the system's colours while it runs: a switch of
 // high contrast, or new system colours under it, repaint the background,
 // the labels, the logo and the bar. Wine cannot switch high contrast on, so
-// the window is told it is on through the reader it asks.
+// the window is told it is on in its stead.
 #include "app/MainSFX.h"
 #include "app/logic/window_colours.h"
 #include "app/ui/application.h"
@@ -15,9 +15,6 @@
 
 namespace sfx {
 namespace {
-
-bool gHighContrast = false;
-bool StandInHighContrast() { return gHighContrast; }
 
 // The system colours of one palette for one test, the old ones given back afterwards.
 class SystemPalette {
@@ -79,8 +76,7 @@ Painted PaintedBy(HWND main) {
 TEST(MainWindowColours, FollowsHighContrastAndTheSystemsColoursWhileItRuns) {
     SystemPalette palette;
     ASSERT_TRUE(palette.set(RGB(12, 34, 56), RGB(200, 180, 20), RGB(140, 10, 210)));
-    gHighContrast = false;
-    SetHighContrastReader(&StandInHighContrast);
+    OverrideHighContrast(false);
     // The window's timer is never let through here: no run starts.
     std::unique_ptr<TFrmMain> form = TFrmMain::Create(GetModuleHandleW(nullptr), {});
     const HWND main = MainWindowOfThisThread();
@@ -105,7 +101,7 @@ TEST(MainWindowColours, FollowsHighContrastAndTheSystemsColoursWhileItRuns) {
          {white, blue, RGB(226, 227, 228), RGB(245, 246, 247), blue}},
     };
     for (const Step& step : steps) {
-        gHighContrast = step.highContrast;
+        OverrideHighContrast(step.highContrast);
         ASSERT_TRUE(palette.set(step.window, step.text, step.highlight));
         if (step.message != 0) SendMessageW(main, step.message, step.message == WM_SETTINGCHANGE ? SPI_SETHIGHCONTRAST : 0, 0);
         const Painted painted = PaintedBy(main);
@@ -117,7 +113,7 @@ TEST(MainWindowColours, FollowsHighContrastAndTheSystemsColoursWhileItRuns) {
     }
 
     form.reset();
-    SetHighContrastReader(nullptr);
+    OverrideHighContrast(std::nullopt);
     // The window's end asked the application to end; that is not this test's to keep.
     MSG quit{};
     while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
