@@ -20,7 +20,7 @@
 #include "package/text.h"
 #include "package/zip_reader.h"
 #include "package/zip_writer.h"
-#include "tools/sfxpack/entry_names.h"
+#include "tools/sfxpack/payload/entry_names.h"
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "package/errors.h"
+#include "package/zlib_block_compressor.h"
 #include "package/zlib_deflater.h"
 
 namespace sfx {
@@ -18,61 +19,33 @@ namespace {
 
 constexpr std::size_t kWindow = 32768;
 // One block being compressed per worker and a few waiting, so that a slow
-// block at the head does not leave the others idle.
+// block at the head does not leave the others idle; with large blocks one
+// waiting is enough, and memory stays near 2 MiB of input per worker.
 constexpr std::size_t kBlocksPerWorker = 3;
+constexpr std::size_t kInputPerWorker = 2 * 1024 * 1024;
 
 struct Block {
     std::vector<unsigned char> input;
     std::vector<unsigned char> dictionary;
     bool last = false;
     // Filled by the worker; read by the caller only once `done` is set.
-    std::vector<unsigned char> output;
+    BlockBuffer output;
     std::size_t outputSize = 0;
     uLong adler = 1;
     std::exception_ptr error;
     bool done = false;  // guarded by State::mutex
 };
 
-// A worker's deflate state, reset for every block so that a block's output
-// depends on nothing but the block.
-class BlockCompressor {
-public:
-    void compress(Block& b) {
-        deflater_.reset();
-        if (!b.dictionary.empty()) deflater_.setDictionary(b.dictionary.data(), b.dictionary.size());
-        // Room for the worst case and the flush marker; grown if that is
-        // ever not enough.
-        const std::size_t bound = deflater_.bound(b.input.size()) + 16;
-        if (b.output.size() < bound) b.output.resize(bound);
-        z_stream& z = deflater_.state();
-        z.next_in = b.input.data();
-        z.avail_in = static_cast<uInt>(b.input.size());
-        const int flush = b.last ? Z_FINISH : Z_SYNC_FLUSH;
-        std::size_t have = 0;
-        for (;;) {
-            if (have == b.output.size()) b.output.resize(b.output.size() * 2);
-            z.next_out = b.output.data() + have;
-            z.avail_out = static_cast<uInt>(b.output.size() - have);
-            const int rc = deflater_.deflateStep(flush);
-            have = b.output.size() - z.avail_out;
-            if (b.last ? rc == Z_STREAM_END : (z.avail_in == 0 && z.avail_out != 0)) break;
-        }
-        b.outputSize = have;
-        b.adler = adler32(1, b.input.data(), static_cast<uInt>(b.input.size()));
-    }
-
-private:
-    ZlibDeflater deflater_{kRawDeflateWindowBits};
-};
-
 }  // namespace
 
 struct ParallelDeflateEncoder::State {
-    State(Stream& s, unsigned w, std::size_t b) : sink(s), workers(std::max(1u, w)), blockSize(b) {}
+    State(Stream& s, unsigned w, DeflateBlockCompressorFactory f, std::size_t b)
+        : sink(s), workers(std::max(1u, w)), blockSize(b), factory(std::move(f)) {}
 
     Stream& sink;
     const unsigned workers;
     const std::size_t blockSize;
+    const DeflateBlockCompressorFactory factory;
 
     std::mutex mutex;
     std::condition_variable work;  // a block is queued, or the workers are to stop
@@ -93,7 +66,7 @@ struct ParallelDeflateEncoder::State {
     std::uint64_t out = 0;
     bool finished = false;
 
-    void workerLoop(BlockCompressor& compressor) {
+    void workerLoop(DeflateBlockCompressor& compressor) {
         for (;;) {
             Block* b = nullptr;
             {
@@ -104,7 +77,9 @@ struct ParallelDeflateEncoder::State {
                 queue.pop_front();
             }
             try {
-                compressor.compress(*b);
+                b->outputSize = compressor.compress(b->dictionary.data(), b->dictionary.size(), b->input.data(),
+                                                    b->input.size(), b->last, b->output);
+                b->adler = adler32(1, b->input.data(), static_cast<uInt>(b->input.size()));
             } catch (...) {
                 b->error = std::current_exception();
             }
@@ -116,12 +91,16 @@ struct ParallelDeflateEncoder::State {
         }
     }
 
+    std::size_t blocksPerWorker() const {
+        return std::clamp<std::size_t>(kInputPerWorker / blockSize, 2, kBlocksPerWorker);
+    }
+
     // Before a block goes in flight, so that a failure here leaves no block
     // behind that nobody will compress.
     void startWorkerIfNeeded() {
         if (threads.size() >= workers || threads.size() > inFlight.size()) return;
         // Made here so that a failure to get its memory is the caller's error.
-        auto compressor = std::make_shared<BlockCompressor>();
+        std::shared_ptr<DeflateBlockCompressor> compressor = factory();
         threads.emplace_back([this, compressor] { workerLoop(*compressor); });
     }
 
@@ -178,7 +157,7 @@ struct ParallelDeflateEncoder::State {
             {
                 std::unique_lock lock(mutex);
                 if (!head.done) {
-                    if (!all && inFlight.size() < workers * kBlocksPerWorker) return;
+                    if (!all && inFlight.size() < workers * blocksPerWorker()) return;
                     done.wait(lock, [&] { return head.done; });
                 }
             }
@@ -197,7 +176,11 @@ struct ParallelDeflateEncoder::State {
 };
 
 ParallelDeflateEncoder::ParallelDeflateEncoder(Stream& sink, unsigned workers, std::size_t blockSize)
-    : state_(std::make_unique<State>(sink, workers, blockSize)) {
+    : ParallelDeflateEncoder(sink, workers, MakeZlibBlockCompressor, blockSize) {}
+
+ParallelDeflateEncoder::ParallelDeflateEncoder(Stream& sink, unsigned workers, DeflateBlockCompressorFactory factory,
+                                               std::size_t blockSize)
+    : state_(std::make_unique<State>(sink, workers, std::move(factory), blockSize)) {
     if (blockSize == 0 || blockSize > (1u << 30)) throw Error("unusable deflate block size");
 }
 

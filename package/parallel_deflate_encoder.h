@@ -2,11 +2,11 @@
 // by several threads, for packing large payloads on every core.
 //
 // The input is cut into blocks of a fixed size. Each block is compressed on
-// its own by a worker, as raw deflate with the 32 KiB of input before it as
-// the compressor's preset dictionary (the stream itself asks for none: the
-// inflater has that history as its window anyway). Every block but the last
-// ends with a sync flush, which leaves the deflate data on a byte boundary
-// behind an empty stored block, so the pieces join into one deflate stream;
+// its own by a worker, as raw deflate, given the 32 KiB of input before it
+// as history (zlib primes itself with it; the stream asks for no preset
+// dictionary, since the inflater has that history as its window anyway).
+// Every block but the last ends on a byte boundary outside any final block
+// (see DeflateBlockCompressor), so the pieces join into one deflate stream;
 // the last block ends the stream. The Adler-32 of the whole is combined from
 // the blocks' own.
 //
@@ -23,17 +23,21 @@
 #include <cstdint>
 #include <memory>
 
+#include "package/deflate_block_compressor.h"
 #include "package/stream.h"
 
 namespace sfx {
 
 class ParallelDeflateEncoder {
 public:
-    static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+    static constexpr std::size_t kDefaultBlockSize = 128 * 1024;
 
-    // `workers` threads (at least 1) compress; the sink is written only
+    // `workers` threads (at least 1) compress, each with a compressor from
+    // `factory` (zlib level 9 when none is given); the sink is written only
     // from compress() and finish().
     ParallelDeflateEncoder(Stream& sink, unsigned workers, std::size_t blockSize = kDefaultBlockSize);
+    ParallelDeflateEncoder(Stream& sink, unsigned workers, DeflateBlockCompressorFactory factory,
+                           std::size_t blockSize = kDefaultBlockSize);
     // Stops the workers; an unfinished stream is left as it is.
     ~ParallelDeflateEncoder();
     ParallelDeflateEncoder(const ParallelDeflateEncoder&) = delete;

@@ -2,7 +2,7 @@
 // lets into a package must unpack, under that name, with the stub's own
 // extraction code. Checked on a table of the names that matter and on
 // names put together at random from the pieces Windows treats specially.
-#include "tools/sfxpack/entry_names.h"
+#include "tools/sfxpack/payload/entry_names.h"
 
 #include <gtest/gtest.h>
 

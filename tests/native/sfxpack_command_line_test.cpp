@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "sfxpack_harness.h"
-#include "tools/sfxpack/argument_list.h"
-#include "tools/sfxpack/usage_error.h"
+#include "tools/sfxpack/console/argument_list.h"
+#include "tools/sfxpack/console/usage_error.h"
 #include "zip_fixtures.h"
 
 namespace sfxpack::testing {

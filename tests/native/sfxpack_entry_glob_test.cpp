@@ -2,7 +2,7 @@
 // debug files need them.
 #include <gtest/gtest.h>
 
-#include "tools/sfxpack/entry_glob.h"
+#include "tools/sfxpack/payload/entry_glob.h"
 
 namespace sfxpack {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "package/errors.h"
 #include "sfxpack_harness.h"
-#include "tools/sfxpack/error_line.h"
-#include "tools/sfxpack/exit_class.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/usage_error.h"
+#include "tools/sfxpack/console/error_line.h"
+#include "tools/sfxpack/console/exit_class.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/console/usage_error.h"
 #include "zip_fixtures.h"
 
 namespace sfxpack::testing {

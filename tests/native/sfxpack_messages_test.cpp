@@ -122,7 +122,7 @@ const Message kMessages[] = {
          WriteFileBytes(s / "p" / "big.bin", noise);
          return "--version >/dev/null; trap '' XFSZ; ulimit -f 64; " +
                 Quote(fs::path(SFX_BINARY_DIR) / "tools/sfxpack/sfxpack") + " " + packFolder("p");
-     }, 3, {"cannot write out.exe", "make room beside the output (packing needs about twice the installer's size"}},
+     }, 3, {"cannot write out.exe", "make room beside the output (packing needs about the installer's size"}},
     {"source_date_epoch_before_1980", [](auto&) { return packFolder("p"); }, 1,
      {"SOURCE_DATE_EPOCH 100 lies outside the times a package holds", "from 315532800 (1980-01-01) to 4354819199"},
      "SOURCE_DATE_EPOCH=100"},

@@ -17,7 +17,7 @@
 #include "package/zip_writer.h"
 #include "sfxpack_harness.h"
 #include "tools/sfxpack/commands/pack_command.h"
-#include "tools/sfxpack/entry_names.h"
+#include "tools/sfxpack/payload/entry_names.h"
 #include "zip_fixtures.h"
 
 namespace sfxpack::testing {
@@ -644,9 +644,11 @@ TEST(PackCommandLine, UsageErrorsExitWithTwoAndHelpDocumentsTheExitCodes) {
     const CommandResult version = Sfxpack("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.starts_with("sfxpack ")) << version.out;
+    EXPECT_NE(version.out.find("\nengines: libdeflate "), std::string::npos) << version.out;
     for (const char* arguments : {"", "frobnicate", "pack --stub a.exe", "pack --stub a.exe --dir d --zip z -o o",
                                   "pack --stub a.exe --dir d -o o --bogus", "pack --stub a.exe --dir d -o o --jobs 0",
-                                  "pack --stub a.exe --dir d -o o --jobs all", "inspect", "extract one",
+                                  "pack --stub a.exe --dir d -o o --jobs all", "pack --stub a.exe --dir d -o o --engine gz",
+                                  "inspect", "extract one",
                                   "pack --stub a.exe --dir d -o o --file-version 1.2",
                                   "pack --stub a.exe --dir d -o o --name nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
                                   "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"

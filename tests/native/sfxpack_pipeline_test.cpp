@@ -102,6 +102,8 @@ TEST_F(Pipeline, JsonIsOneObjectOnSuccessAndOnFailureWithTheErrorsClass) {
             EXPECT_EQ(m["file_version"], "\"1.2.3.0\"");
             EXPECT_NE(m["product_version"], "null");
             EXPECT_EQ(m["warnings"], "[]");
+            EXPECT_EQ(m["engine"], "\"libdeflate\"");
+            EXPECT_EQ(m["engine_version"].size() > 2, true) << m["engine_version"];
         } else {
             EXPECT_EQ(m["result"], "\"error\"");
             EXPECT_EQ(m["error.class"], std::string("\"") + c.errorClass + "\"");

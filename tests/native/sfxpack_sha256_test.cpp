@@ -5,7 +5,7 @@
 #include <string>
 
 #include "package/memory_stream.h"
-#include "tools/sfxpack/sha256.h"
+#include "tools/sfxpack/packing/sha256.h"
 
 namespace sfxpack {
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "sfxpack_harness.h"
-#include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/files/file_stream.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_resource_tree.h"
 #include "tools/sfxpack/pe/version_block.h"

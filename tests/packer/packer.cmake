@@ -18,6 +18,10 @@ if(TARGET sfxpack AND TARGET sfxstub)
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-sfxpack-exe-links
                    ${wine_run} $<TARGET_FILE:sfxpack> $<TARGET_FILE:sfxstub>)
   set_tests_properties(sfxpack_exe_links PROPERTIES TIMEOUT 300)
+  add_test(NAME sfxpack_exe_stops
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-sfxpack-exe-stops
+                   ${wine_run} $<TARGET_FILE:sfxpack> $<TARGET_FILE:sfxstub> ${SFX_NATIVE_SFXPACK})
+  set_tests_properties(sfxpack_exe_stops PROPERTIES TIMEOUT 300)
 endif()
 
 add_test(NAME debian_package

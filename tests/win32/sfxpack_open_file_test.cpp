@@ -12,10 +12,10 @@
 #include <string>
 
 #include "scratch_folder.h"
-#include "tools/sfxpack/exit_class.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/file_stream.h"
-#include "tools/sfxpack/open_file.h"
+#include "tools/sfxpack/console/exit_class.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/files/file_stream.h"
+#include "tools/sfxpack/files/open_file.h"
 
 namespace sfxpack {
 namespace {

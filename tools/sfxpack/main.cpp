@@ -17,22 +17,23 @@
 
 #include "package/errors.h"
 #include "package/text.h"
-#include "tools/sfxpack/argument_list.h"
-#include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/console/argument_list.h"
+#include "tools/sfxpack/console/command_line.h"
 #include "tools/sfxpack/commands/extract_command.h"
 #include "tools/sfxpack/commands/inspect_command.h"
 #include "tools/sfxpack/commands/inspect_report.h"
 #include "tools/sfxpack/commands/pack_command.h"
 #include "tools/sfxpack/commands/pack_json.h"
 #include "tools/sfxpack/commands/raw_pack_command.h"
-#include "tools/sfxpack/error_line.h"
-#include "tools/sfxpack/exit_class.h"
+#include "tools/sfxpack/console/error_line.h"
+#include "tools/sfxpack/console/exit_class.h"
 #include "tools/sfxpack/help_text.h"
-#include "tools/sfxpack/installed_stub.h"
-#include "tools/sfxpack/removed_on_stop.h"
-#include "tools/sfxpack/text_lines.h"
-#include "tools/sfxpack/usage_error.h"
-#include "tools/sfxpack/utf8_console.h"
+#include "tools/sfxpack/packing/installed_stub.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
+#include "tools/sfxpack/console/terminal.h"
+#include "tools/sfxpack/console/text_lines.h"
+#include "tools/sfxpack/console/usage_error.h"
+#include "tools/sfxpack/console/utf8_console.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ using sfxpack::ArgumentList;
 
 const sfxpack::OptionNames kPackOptions{
     {"--deflate-entries", "--quiet", "--dry-run", "--strict", "--json", "--help", "-h"},
-    {"--stub", "--dir", "--zip", "-o", "--output", "--name", "--jobs", "--file-version", "--product-version",
+    {"--stub", "--dir", "--zip", "-o", "--output", "--name", "--jobs", "--engine", "--file-version", "--product-version",
      "--exclude", "--exclude-from", "--manifest", "--depfile"}};
 const sfxpack::OptionNames kPackRawOptions{{"--help", "-h"}, {"--stub", "--size", "--name", "--data", "-o"}};
 const sfxpack::OptionNames kInspectOptions{{"--quiet", "--json", "--help", "-h"}, {}};
@@ -83,6 +84,26 @@ unsigned jobs(const std::optional<std::string>& text) {
     if (text->empty() || *end != 0 || errno != 0 || value < 1 || value > kMaxJobs)
         throw UsageError{"--jobs needs a number from 1 to " + std::to_string(kMaxJobs)};
     return static_cast<unsigned>(value);
+}
+
+sfxpack::CompressionEngine engineOption(const std::string& text) {
+    const auto engine = sfxpack::EngineNamed(text);
+    if (!engine) throw UsageError{"--engine needs zlib or libdeflate, not \"" + text + "\""};
+    if (*engine == sfxpack::CompressionEngine::Libdeflate && !sfxpack::HasLibdeflate())
+        throw UsageError{"this build of sfxpack compresses with zlib only; --engine libdeflate needs the Linux build"};
+    return *engine;
+}
+
+// The engines this build has, the default first.
+std::string enginesText() {
+    using sfxpack::CompressionEngine;
+    const auto shown = [](CompressionEngine e, const char* note) {
+        return sfxpack::EngineName(e) + " " + sfxpack::EngineVersion(e) + " (level " +
+               std::to_string(sfxpack::EngineLevel(e)) + note + ")";
+    };
+    if (!sfxpack::HasLibdeflate())
+        return shown(CompressionEngine::Zlib, ", the default") + "; this build has no libdeflate";
+    return shown(CompressionEngine::Libdeflate, ", the default") + ", " + shown(CompressionEngine::Zlib, "");
 }
 
 std::optional<sfxpack::FourPartVersion> versionOption(const ArgumentList& args, std::string_view name) {
@@ -127,6 +148,7 @@ void readPackOptions(const ArgumentList& args, sfxpack::PackOptions& o) {
     if (out) o.output = sfxpack::PathFromUtf8(*out);
     if (const auto name = args.value("--name")) o.name = sfx::utf8ToUtf16(*name);
     o.jobs = jobs(args.value("--jobs"));
+    if (const auto engine = args.value("--engine")) o.engine = engineOption(*engine);
     o.fileVersion = versionOption(args, "--file-version");
     o.productVersion = versionOption(args, "--product-version");
     if (const auto manifest = args.value("--manifest")) o.manifest = sfxpack::PathFromUtf8(*manifest);
@@ -234,7 +256,8 @@ int run(std::vector<std::string> argv) {
     }
     if (command == "--version") {
         if (argv.size() > 2) throw UsageError{"--version takes no more words, not \"" + argv[2] + "\""};
-        std::printf("sfxpack %s\nstub: %s\n", SFXPACK_VERSION, sfxpack::InstalledStubText().c_str());
+        std::printf("sfxpack %s\nstub: %s\nengines: %s\n", SFXPACK_VERSION, sfxpack::InstalledStubText().c_str(),
+                    enginesText().c_str());
         return kExitOk;
     }
     const sfxpack::OptionNames* names = command == "pack"       ? &kPackOptions
@@ -273,12 +296,32 @@ int runReporting(int argc, char** argv) {
     }
 }
 
+// What went to standard output must have reached it: a full device, a
+// closed descriptor or a reader gone lose the report or the JSON, and a
+// script must not take the run for done. The standard error's own failure
+// can only be told by the status.
+int checkedOutput(int code) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
+    if (std::ferror(stdout)) {
+        sfxpack::PrintErrorLine(std::string("cannot write to standard output: ") +
+                                (!flushed && reason != 0 ? std::strerror(reason) : "a write failed") +
+                                "; give the output a place with room that stays open until the run ends");
+        if (code == kExitOk) code = static_cast<int>(sfxpack::ExitClass::SystemFailed);
+    }
+    if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && code == kExitOk)
+        code = static_cast<int>(sfxpack::ExitClass::SystemFailed);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    sfxpack::HoldClosedStandardDescriptors();
     sfxpack::WatchForStop();
     const sfxpack::Utf8Console console;
-    const int code = runReporting(argc, argv);
+    const int code = checkedOutput(runReporting(argc, argv));
     sfxpack::WaitIfStopping();
     return code;
 }

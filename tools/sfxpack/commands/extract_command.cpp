@@ -9,16 +9,18 @@
 #include "package/errors.h"
 #include "package/package_inflation.h"
 #include "package/text.h"
-#include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/console/command_line.h"
 #include "tools/sfxpack/commands/console_host.h"
 #include "tools/sfxpack/commands/extract_target.h"
-#include "tools/sfxpack/error_line.h"
-#include "tools/sfxpack/exit_class.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/file_stream.h"
-#include "tools/sfxpack/native_file_system.h"
-#include "tools/sfxpack/pe_package_source.h"
-#include "tools/sfxpack/portable_reason.h"
+#include "tools/sfxpack/console/error_line.h"
+#include "tools/sfxpack/console/exit_class.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/files/file_stream.h"
+#include "tools/sfxpack/files/guarded_file_system.h"
+#include "tools/sfxpack/files/made_items.h"
+#include "tools/sfxpack/files/native_file_system.h"
+#include "tools/sfxpack/packing/pe_package_source.h"
+#include "tools/sfxpack/console/portable_reason.h"
 
 namespace sfxpack {
 namespace fs = std::filesystem;
@@ -50,6 +52,7 @@ std::string asGiven(const std::string& path, const fs::path& target) {
 std::string explained(const sfx::Error& e, const std::string& input, const fs::path& targetFolder,
                       bool givenArchive) {
     const std::string target = Utf8Of(targetFolder);
+    if (dynamic_cast<const EntryInTheWay*>(&e)) return e.what();
     if (const auto* file = dynamic_cast<const sfx::FileCreateError*>(&e))
         return FileError(FileError("create", asGiven(file->path(), targetFolder), file->systemText()),
                          kWritableTarget)
@@ -113,14 +116,15 @@ int RunExtract(const ExtractOptions& o) {
         }
     }
     ExtractTarget target(o.folder, o.force);
-    const std::u16string folder = sfx::withTrailingBackslash(WindowsFormOf(fs::absolute(o.folder)));
+    const std::u16string folder = sfx::withTrailingBackslash(WindowsFormOf(target.path()));
     ConsoleHost host(folder, o.pause, givenArchive);
-    const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
-    sfx::FileSystem& fileSystem = *files;
+    // What the installer's code makes is registered for a stop by what it
+    // is; a user's file that it replaces (at the archive's path, with
+    // --force) is not its own and stays.
+    GuardedFileSystem fileSystem(MakeNativeFileSystem(), target.path());
     IntermediateArchive archive(fileSystem);
     std::u16string& zipPath = archive.path();
 
-    std::optional<RemovedOnStop> zipOnStop;
     // The inflation's failure, by its class: a full disk is the machine's
     // fault, a damaged stream the package's.
     std::optional<ExitClass> failed;
@@ -128,20 +132,16 @@ int RunExtract(const ExtractOptions& o) {
         archive.disown();
         zipPath = WindowsFormOf(fs::absolute(o.input));
     } else {
-        // A file already at the archive's path is the user's: it is never
-        // removed on a stop, whether or not the run could replace it.
-        std::error_code error;
-        const fs::path plannedZip = NativeFormOf(sfx::ZipPathFor(WindowsFormOf(fs::absolute(o.input)), folder));
-        if (!fs::exists(fs::symlink_status(plannedZip, error)))
-            zipOnStop.emplace(plannedZip, RemovedOnStop::Kind::File);
         // As in the stub: an inflation error is shown, and the archive
         // checks that follow report what it left behind.
         try {
             sfx::InflatePackage(*source, WindowsFormOf(fs::absolute(o.input)), folder, fileSystem, host, zipPath);
         } catch (const sfx::Error& e) {
-            if (dynamic_cast<const sfx::FileCreateError*>(&e)) archive.disown();
+            if (dynamic_cast<const sfx::FileCreateError*>(&e) || dynamic_cast<const EntryInTheWay*>(&e))
+                archive.disown();
             PrintErrorLine(explained(e, input, o.folder, givenArchive));
-            host.showMessage(sfx::utf8ToUtf16(e.what()));
+            // The packer's own refusal is nothing the installer would show.
+            if (!dynamic_cast<const EntryInTheWay*>(&e)) host.showMessage(sfx::utf8ToUtf16(e.what()));
             failed = ExitClassOf(e);
             // A full or failing disk leaves a cut archive that the checks
             // below would blame on the package.
@@ -157,14 +157,21 @@ int RunExtract(const ExtractOptions& o) {
             return static_cast<int>(failed.value_or(ExitClass::Refused));
         }
         sfx::UnpackArchive(fileSystem, sfx::Cp437Decoder(), zipPath, host);
-        if (!failed) target.keep();
+        if (!failed) {
+            // Unpacked in full: the run is done, and a stop from here on
+            // changes nothing.
+            HoldStops();
+            target.keep();
+        }
     } catch (const sfx::Error& e) {
         PrintErrorLine(explained(e, input, o.folder, givenArchive));
-        host.showMessage(sfx::utf8ToUtf16(e.what()));
+        // The packer's own refusal is nothing the installer would show.
+        if (!dynamic_cast<const EntryInTheWay*>(&e)) host.showMessage(sfx::utf8ToUtf16(e.what()));
         // The target took the intermediate archive or was checked a moment
         // ago: an entry the installer cannot create there has a name or a
         // path the file system refuses, which is the package's fault.
-        const bool entryRefused = dynamic_cast<const sfx::FileCreateError*>(&e) != nullptr;
+        const bool entryRefused =
+            dynamic_cast<const sfx::FileCreateError*>(&e) != nullptr || dynamic_cast<const EntryInTheWay*>(&e) != nullptr;
         return static_cast<int>(entryRefused ? ExitClass::Refused : ExitClassOf(e));
     }
     return static_cast<int>(failed.value_or(ExitClass::Done));

@@ -6,9 +6,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 namespace sfxpack {
 
@@ -16,18 +15,22 @@ class ExtractTarget {
 public:
     // Refuses a file in the folder's place and, without `force`, a folder
     // that holds anything (sfx::Error); creates what is missing (FileError
-    // when it cannot).
+    // when it cannot). `..` is resolved against the folders that are there
+    // before anything is judged.
     ExtractTarget(const std::filesystem::path& folder, bool force);
     ~ExtractTarget();
     ExtractTarget(const ExtractTarget&) = delete;
     ExtractTarget& operator=(const ExtractTarget&) = delete;
 
+    // The folder as judged: absolute, without "." and "..".
+    const std::filesystem::path& path() const { return path_; }
+
     // The run succeeded: what it created stays.
     void keep();
 
 private:
-    std::optional<std::filesystem::path> made_;  // the uppermost folder this run created
-    std::unique_ptr<RemovedOnStop> onStop_;
+    std::filesystem::path path_;
+    std::unique_ptr<RemovedOnStop> made_;  // the uppermost folder this run created, with all below it
 };
 
 }  // namespace sfxpack

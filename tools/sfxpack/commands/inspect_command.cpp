@@ -1,5 +1,5 @@
 #include "tools/sfxpack/commands/inspect_command.h"
-#include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/console/command_line.h"
 
 #include <cstdio>
 #include <exception>
@@ -15,15 +15,15 @@
 #include "package/text.h"
 #include "tools/sfxpack/commands/inspect_report.h"
 #include "tools/sfxpack/commands/progress_bar.h"
-#include "tools/sfxpack/error_line.h"
-#include "tools/sfxpack/exit_class.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/native_file_system.h"
+#include "tools/sfxpack/console/error_line.h"
+#include "tools/sfxpack/console/exit_class.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/files/native_file_system.h"
 #include "tools/sfxpack/pe/version_block.h"
-#include "tools/sfxpack/pe_package_source.h"
-#include "tools/sfxpack/temp_file.h"
-#include "tools/sfxpack/terminal.h"
-#include "tools/sfxpack/zip_check.h"
+#include "tools/sfxpack/packing/pe_package_source.h"
+#include "tools/sfxpack/files/temp_file.h"
+#include "tools/sfxpack/console/terminal.h"
+#include "tools/sfxpack/packing/zip_check.h"
 
 namespace sfxpack {
 namespace {

@@ -3,7 +3,7 @@
 #include "tools/sfxpack/commands/inspect_report.h"
 #include "tools/sfxpack/commands/json_schema.h"
 #include "tools/sfxpack/commands/json_text.h"
-#include "tools/sfxpack/error_line.h"
+#include "tools/sfxpack/console/error_line.h"
 
 namespace sfxpack {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/sfxpack/exit_class.h"
-#include "tools/sfxpack/zip_check.h"
+#include "tools/sfxpack/console/exit_class.h"
+#include "tools/sfxpack/packing/zip_check.h"
 
 namespace sfxpack {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/sfxpack/commands/json_text.h"
-#include "tools/sfxpack/exit_class.h"
+#include "tools/sfxpack/console/exit_class.h"
 
 namespace sfxpack {
 

@@ -1,5 +1,5 @@
 #include "tools/sfxpack/commands/pack_command.h"
-#include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/console/command_line.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,27 +15,30 @@
 #include "tools/sfxpack/commands/pack_json.h"
 #include "tools/sfxpack/commands/progress_bar.h"
 #include "tools/sfxpack/commands/progress_log.h"
-#include "tools/sfxpack/entry_glob.h"
-#include "tools/sfxpack/entry_names.h"
-#include "tools/sfxpack/error_line.h"
-#include "tools/sfxpack/exit_class.h"
-#include "tools/sfxpack/file_error.h"
-#include "tools/sfxpack/file_stream.h"
-#include "tools/sfxpack/installed_stub.h"
-#include "tools/sfxpack/native_file_system.h"
-#include "tools/sfxpack/package_compressor.h"
-#include "tools/sfxpack/payload_folder.h"
+#include "tools/sfxpack/packing/background_zip_check.h"
+#include "tools/sfxpack/payload/entry_glob.h"
+#include "tools/sfxpack/payload/entry_names.h"
+#include "tools/sfxpack/console/error_line.h"
+#include "tools/sfxpack/console/exit_class.h"
+#include "tools/sfxpack/files/file_error.h"
+#include "tools/sfxpack/files/file_stream.h"
+#include "tools/sfxpack/packing/installed_stub.h"
+#include "tools/sfxpack/files/native_file_system.h"
+#include "tools/sfxpack/packing/package_compressor.h"
+#include "tools/sfxpack/payload/payload_folder.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_writer.h"
-#include "tools/sfxpack/resolved_path.h"
-#include "tools/sfxpack/safe_write.h"
-#include "tools/sfxpack/same_file.h"
-#include "tools/sfxpack/sha256.h"
-#include "tools/sfxpack/temp_file.h"
-#include "tools/sfxpack/temp_stream.h"
-#include "tools/sfxpack/terminal.h"
-#include "tools/sfxpack/usage_error.h"
-#include "tools/sfxpack/zip_check.h"
+#include "tools/sfxpack/files/output_kind.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
+#include "tools/sfxpack/files/resolved_path.h"
+#include "tools/sfxpack/files/safe_write.h"
+#include "tools/sfxpack/files/same_file.h"
+#include "tools/sfxpack/packing/sha256.h"
+#include "tools/sfxpack/files/temp_file.h"
+#include "tools/sfxpack/files/temp_stream.h"
+#include "tools/sfxpack/console/terminal.h"
+#include "tools/sfxpack/console/usage_error.h"
+#include "tools/sfxpack/packing/zip_check.h"
 
 namespace sfxpack {
 namespace fs = std::filesystem;
@@ -150,6 +153,10 @@ fs::path checkOutput(const PackOptions& o) {
         throw sfx::Error("the output " + output + " is a folder; give -o the installer's file name, such as " +
                          Utf8Of(suggested));
     }
+    if (const auto kind = NotARegularFile(o.output))
+        throw sfx::Error("the output " + output + " is " + *kind +
+                         ", which packing would replace; give -o a regular file" +
+                         (kind->ends_with("link") ? ", or the link's target itself" : ""));
     const fs::path outFolder = fs::absolute(o.output).parent_path();
     if (!fs::is_directory(outFolder, error))
         throw sfx::Error("the output's folder " + Utf8Of(o.output.parent_path()) + " does not exist; create it first");
@@ -157,6 +164,14 @@ fs::path checkOutput(const PackOptions& o) {
         throw sfx::Error("the output " + output + " is the stub " + Utf8Of(o.stub) +
                          " itself, which packing would overwrite; give -o another file");
     return outFolder;
+}
+
+std::unique_ptr<TempFile> makeTemporary(const fs::path& outFolder, const std::string& shownOutput) {
+    try {
+        return std::make_unique<TempFile>(outFolder, shownOutput);
+    } catch (const FileError& e) {
+        throw FileError(e, "write the installer into a folder this user can write to");
+    }
 }
 
 // The installer and the temporary files next to it must not become part of
@@ -316,25 +331,23 @@ std::string leftOutText(const PackOptions& o, const PackReport& report) {
     return text + ")";
 }
 
-// Checks a given archive as the installer would read it; returns it opened.
-std::unique_ptr<FileStream> checkGivenArchive(const PackOptions& o, PackReport& report) {
+// Opens a given archive, refusing a folder or an unreadable file.
+std::unique_ptr<FileStream> openGivenArchive(const PackOptions& o) {
     const std::string shown = Utf8Of(*o.archive);
     std::error_code error;
     if (fs::is_directory(*o.archive, error))
         throw sfx::Error("the archive " + shown + " is a folder; give a folder with --dir, an archive with --zip");
-    std::unique_ptr<FileStream> archive;
     try {
-        archive = FileStream::openRead(*o.archive);
+        return FileStream::openRead(*o.archive);
     } catch (const FileError& e) {
         throw FileError(FileError("open the archive", shown, e), "give --zip an archive this user can read");
     }
-    const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
-    const std::u16string path = WindowsFormOf(fs::absolute(*o.archive));
-    ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking",
-                    static_cast<std::uint64_t>(archive->size()));
-    const ZipCheckResult check =
-        CheckZipArchive(*files, path, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }});
+}
+
+// The verdict of the archive check: refused, or its entries told.
+void acceptCheckedArchive(const PackOptions& o, const ZipCheckResult& check, PackReport& report) {
     if (!check.failures.empty() || !check.refusals.empty()) {
+        const std::string shown = Utf8Of(*o.archive);
         std::vector<std::string> lines;
         for (const auto* list : {&check.failures, &check.refusals})
             for (const std::string& p : *list)
@@ -343,9 +356,9 @@ std::unique_ptr<FileStream> checkGivenArchive(const PackOptions& o, PackReport& 
         if (lines.size() == 1) throw sfx::Error(WithWayOut(lines[0], wayOut));
         refuseAll(lines, wayOut);
     }
-    bar.finish();
     std::vector<std::string> names;
     std::size_t fileCount = 0;
+    report.payloadBytes = 0;
     for (const CheckedEntry& e : check.entries) {
         names.push_back(e.outputName.value_or(e.name));
         if (!e.name.ends_with('/')) ++fileCount;
@@ -354,17 +367,31 @@ std::unique_ptr<FileStream> checkGivenArchive(const PackOptions& o, PackReport& 
     }
     report.entries = check.entries.size();
     warnAboutPayload(o, report, names, fileCount);
-    return archive;
 }
 
-// Copies the checked archive byte for byte into the compressor.
-void writeGivenArchive(const PackOptions& o, FileStream& archive, PackageCompressor& sink) {
+// Checks a given archive as the installer would read it, before anything
+// else (the dry run).
+void checkGivenArchive(const PackOptions& o, FileStream& archive, PackReport& report) {
+    const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
+    const std::u16string path = WindowsFormOf(fs::absolute(*o.archive));
+    ProgressBar bar(!o.quiet && StderrIsTerminal(), "checking", static_cast<std::uint64_t>(archive.size()));
+    const ZipCheckResult check =
+        CheckZipArchive(*files, path, {sfx::Cp437Decoder(), [&](std::uint64_t n) { bar.advance(n); }, nullptr});
+    bar.finish();
+    acceptCheckedArchive(o, check, report);
+}
+
+// Copies the archive byte for byte into the compressor, while `check`
+// judges it; gives up as soon as the check has found it wanting.
+void writeGivenArchive(const PackOptions& o, FileStream& archive, PackageCompressor& sink,
+                       const BackgroundZipCheck& check) {
     archive.seek(0, sfx::SeekOrigin::Begin);
     const auto size = static_cast<std::uint64_t>(archive.size());
     ProgressBar bar(!o.quiet && StderrIsTerminal(), "compressing", size);
     ProgressLog log(!o.quiet && !StderrIsTerminal(), "packed", size);
     std::vector<unsigned char> buffer(1 << 20);
     for (;;) {
+        if (check.failed()) return;
         const std::size_t got = archive.read(buffer.data(), buffer.size());
         if (got == 0) break;
         sink.writeExact(buffer.data(), got);
@@ -373,6 +400,22 @@ void writeGivenArchive(const PackOptions& o, FileStream& archive, PackageCompres
     }
     bar.finish();
     log.finish();
+}
+
+// The package header and the package itself, the latter written through
+// the image writer.
+void putPackageResources(ResourceTree& tree, std::uint64_t archiveSize, const std::u16string& name,
+                         std::uint64_t compressedSize) {
+    const sfx::SfxHeaderBytes header =
+        sfx::EncodeSfxHeader(sfx::MakeSfxHeader(static_cast<std::int32_t>(archiveSize), name));
+    ResourceData headerData;
+    headerData.size = header.size();
+    headerData.bytes.assign(header.begin(), header.end());
+    tree.put(sfx::kRtRcData, sfx::kHeaderResourceName, sfx::kPackageLanguage, std::move(headerData));
+    ResourceData packageData;
+    packageData.size = compressedSize;
+    packageData.streamed = true;
+    tree.put(sfx::kRtRcData, sfx::kDataResourceName, sfx::kPackageLanguage, std::move(packageData));
 }
 
 // The versions the installer will carry: those given, else the stub's own.
@@ -439,19 +482,23 @@ void runPack(const PackOptions& o, PackReport& report) {
     });
 
     if (o.folder) refuseOutputInside(*o.folder, outFolder);
-    // The payload is judged in full before anything is written, and a dry
-    // run ends right there: it checks with the very code that packs.
+    // A folder is judged in full before anything is written, and a dry run
+    // ends right there: it checks with the very code that packs.
     std::vector<PayloadEntry> entries;
     std::unique_ptr<FileStream> archive;
     if (o.folder) entries = collectFolder(o, report);
-    else archive = checkGivenArchive(o, report);
+    else archive = openGivenArchive(o);
     if (o.dryRun) {
+        if (archive) checkGivenArchive(o, *archive, report);
         // What pack would open, opened, so that an unreadable file shows now.
         std::vector<std::string> unreadable;
         for (const PayloadEntry& e : entries)
             if (!e.folder) openPayloadFile(e, unreadable);
         refuseUnreadable(unreadable);
         report.packed.clear();
+        // And the output's folder, with the very file pack starts with: a
+        // folder this user cannot write to fails here as it would there.
+        makeTemporary(outFolder, Utf8Of(o.output));
         if (!o.quiet)
             std::fprintf(stderr, "sfxpack: dry run: %s entries, %s bytes%s; nothing written\n",
                          sfx::GroupedDecimal(report.entries).c_str(), sfx::GroupedDecimal(report.payloadBytes).c_str(),
@@ -459,53 +506,47 @@ void runPack(const PackOptions& o, PackReport& report) {
         return;
     }
 
+    // A given archive is judged while it is compressed; the installer is
+    // put in place only once the verdict is in.
+    const std::unique_ptr<sfx::FileSystem> files = MakeNativeFileSystem();
+    const std::u16string archivePath = archive ? WindowsFormOf(fs::absolute(*o.archive)) : std::u16string();
+    std::optional<BackgroundZipCheck> check;
+    if (archive) check.emplace(*files, archivePath, sfx::Cp437Decoder());
+
+    // The package goes straight into its place in the installer; the
+    // header and the sizes are written over once they are known.
+    putPackageResources(tree, 0, o.name, 0);
     const std::string shownOutput = Utf8Of(o.output);
-    std::optional<TempFile> compressed;
-    try {
-        compressed.emplace(outFolder, shownOutput);
-    } catch (const FileError& e) {
-        throw FileError(e, "write the installer into a folder this user can write to");
-    }
-    PackageCompressor sink(compressed->stream(), o.jobs);
+    const std::unique_ptr<TempFile> installer = makeTemporary(outFolder, shownOutput);
+    PackedImageWriter writer(image, *stub, tree, installer->stream());
+    PackageCompressor sink(writer.leaf(), o.jobs, o.engine);
     if (o.folder) writeFolderArchive(o, entries, report.payloadBytes, outFolder, sink, report);
-    else writeGivenArchive(o, *archive, sink);
+    else writeGivenArchive(o, *archive, sink, *check);
+    if (check) acceptCheckedArchive(o, check->result(), report);
     sink.finish();
     const std::uint64_t archiveSize = sink.archiveBytes();
     if (archiveSize > sfx::zip::kMaxArchiveSize) throw sfx::Error(ArchiveTooLargeText());
-
-    const sfx::SfxHeaderBytes header =
-        sfx::EncodeSfxHeader(sfx::MakeSfxHeader(static_cast<std::int32_t>(archiveSize), o.name));
-    ResourceData headerData;
-    headerData.size = header.size();
-    headerData.bytes.assign(header.begin(), header.end());
-    tree.put(sfx::kRtRcData, sfx::kHeaderResourceName, sfx::kPackageLanguage, std::move(headerData));
-    ResourceData packageData;
-    packageData.size = sink.compressedBytes();
-    packageData.stream = &compressed->stream();
-    tree.put(sfx::kRtRcData, sfx::kDataResourceName, sfx::kPackageLanguage, std::move(packageData));
-
-    TempFile installer(outFolder, shownOutput);
-    {
-        ProgressBar bar(!o.quiet && StderrIsTerminal(), "writing", sink.compressedBytes());
-        WritePackedImage(image, *stub, tree, installer.stream(), [&](std::uint64_t n) { bar.advance(n); });
-        bar.finish();
-    }
-    MarkExecutable(installer.path().string().c_str());
+    putPackageResources(tree, archiveSize, o.name, sink.compressedBytes());
+    writer.finish(tree);
+    MarkExecutable(installer->stream().file());
     // Told only once the installer is in place, so that a failed run shows
     // no size or digest of a file that is not there.
-    const auto installerBytes = static_cast<std::uint64_t>(installer.stream().size());
+    const auto installerBytes = static_cast<std::uint64_t>(installer->stream().size());
     const std::optional<std::string> digest =
-        o.digest || o.manifest ? std::optional<std::string>(Sha256Of(installer.stream())) : std::nullopt;
-    installer.commit(o.output);
+        o.digest || o.manifest ? std::optional<std::string>(Sha256Of(installer->stream())) : std::nullopt;
+    // From the moment it is in place the run is done: a stop neither removes
+    // it nor ends the run before its report.
+    HoldStops();
+    installer->commit(o.output);
     report.installerBytes = installerBytes;
     report.sha256 = digest;
     if (o.manifest) WritePackManifest(o, report);
     if (o.depfile) writeDepfile(o, entries);
     if (!o.quiet)
-        std::fprintf(stderr, "sfxpack: %s: %s entries%s, archive %s bytes, compressed %s bytes, stub %s\n",
+        std::fprintf(stderr, "sfxpack: %s: %s entries%s, archive %s bytes, compressed %s bytes (%s %s), stub %s\n",
                      shownOutput.c_str(), sfx::GroupedDecimal(report.entries).c_str(), leftOutText(o, report).c_str(),
                      sfx::GroupedDecimal(archiveSize).c_str(), sfx::GroupedDecimal(sink.compressedBytes()).c_str(),
-                     Utf8Of(o.stub).c_str());
+                     EngineName(o.engine).c_str(), EngineVersion(o.engine).c_str(), Utf8Of(o.stub).c_str());
 }
 
 }  // namespace
@@ -517,7 +558,7 @@ void RunPack(const PackOptions& o, PackReport& report) {
         runPack(o, report);
     } catch (const FileError& e) {
         if (!writesOutput(e.action()) || std::string_view(e.what()).find("; ") != std::string_view::npos) throw;
-        throw FileError(e, "make room beside the output (packing needs about twice the installer's size there), "
+        throw FileError(e, "make room beside the output (packing needs about the installer's size there), "
                            "or write it to another disk");
     }
 }

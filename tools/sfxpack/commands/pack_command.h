@@ -8,6 +8,7 @@
 
 #include "package/sfx_header.h"
 #include "tools/sfxpack/commands/json_schema.h"
+#include "tools/sfxpack/packing/compression_engine.h"
 #include "tools/sfxpack/pe/version_block.h"
 
 namespace sfxpack {
@@ -25,6 +26,7 @@ struct PackOptions {
     std::u16string name = sfx::kDefaultPackageName;
     std::optional<std::int64_t> sourceDateEpoch;
     unsigned jobs = 1;  // compressing threads
+    CompressionEngine engine = DefaultEngine();
     // Stamped into the stub's version block; without them it stays as built.
     std::optional<FourPartVersion> fileVersion;
     std::optional<FourPartVersion> productVersion;

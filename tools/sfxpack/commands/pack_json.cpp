@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/console/command_line.h"
 #include "tools/sfxpack/commands/json_schema.h"
-#include "tools/sfxpack/error_line.h"
-#include "tools/sfxpack/exit_class.h"
-#include "tools/sfxpack/safe_write.h"
+#include "tools/sfxpack/console/error_line.h"
+#include "tools/sfxpack/console/exit_class.h"
+#include "tools/sfxpack/files/safe_write.h"
 
 namespace sfxpack {
 namespace {
@@ -57,6 +57,10 @@ void PrintPackJson(const PackOptions& o, const PackReport& r, const std::excepti
         json.endObject();
     }
     json.endArray();
+    json.key("engine");
+    json.string(EngineName(o.engine));
+    json.key("engine_version");
+    json.string(EngineVersion(o.engine));
     json.key("warnings");
     json.beginArray();
     for (const std::string& w : r.warnings) json.string(w);

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "package/sfx_header.h"
-#include "tools/sfxpack/command_line.h"
-#include "tools/sfxpack/file_stream.h"
+#include "tools/sfxpack/console/command_line.h"
+#include "tools/sfxpack/files/file_stream.h"
 #include "tools/sfxpack/pe/pe_image.h"
 #include "tools/sfxpack/pe/pe_writer.h"
-#include "tools/sfxpack/temp_file.h"
-#include "tools/sfxpack/terminal.h"
+#include "tools/sfxpack/files/temp_file.h"
+#include "tools/sfxpack/console/terminal.h"
 
 namespace sfxpack {
 namespace {
@@ -50,7 +50,7 @@ void RunPackRaw(const RawPackOptions& o) {
 
     TempFile installer(std::filesystem::absolute(o.output).parent_path(), Utf8Of(o.output));
     WritePackedImage(image, *stub, tree, installer.stream());
-    MarkExecutable(installer.path().string().c_str());
+    MarkExecutable(installer.stream().file());
     installer.commit(o.output);
 }
 

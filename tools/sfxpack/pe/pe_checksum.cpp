@@ -1,34 +1,40 @@
 #include "tools/sfxpack/pe/pe_checksum.h"
 
-#include <vector>
-
 namespace sfxpack {
+namespace {
 
-std::uint32_t ComputePeChecksum(sfx::Stream& file, std::uint64_t checksumOffset) {
-    file.seek(0, sfx::SeekOrigin::Begin);
-    std::vector<unsigned char> buffer(1 << 20);  // even, so words never straddle two reads
+std::uint64_t wordsOf(std::uint64_t offset, const unsigned char* p, std::size_t count) {
     std::uint64_t sum = 0;
-    std::uint64_t at = 0;
-    for (;;) {
-        std::size_t got = 0;
-        while (got < buffer.size()) {
-            const std::size_t n = file.read(buffer.data() + got, buffer.size() - got);
-            if (n == 0) break;
-            got += n;
-        }
-        if (got == 0) break;
-        for (std::uint64_t pos = checksumOffset; pos < checksumOffset + 4; ++pos)
-            if (pos >= at && pos < at + got) buffer[pos - at] = 0;
-        if (got % 2 != 0) buffer[got] = 0;
-        for (std::size_t i = 0; i < got; i += 2) {
-            sum += static_cast<std::uint32_t>(buffer[i] | (buffer[i + 1] << 8));
-            sum = (sum & 0xFFFF) + (sum >> 16);
-        }
-        at += got;
-        if (got < buffer.size()) break;
+    std::size_t i = 0;
+    if (count > 0 && offset % 2 != 0) {
+        sum += static_cast<std::uint64_t>(p[0]) << 8;  // the high byte of its word
+        i = 1;
     }
-    sum = (sum & 0xFFFF) + (sum >> 16);
-    return static_cast<std::uint32_t>(sum + at);
+    // Whole words; plain enough for the compiler to vectorise.
+    const std::size_t pairs = (count - i) / 2;
+    const unsigned char* w = p + i;
+    std::uint64_t words = 0;
+    for (std::size_t k = 0; k < pairs; ++k) words += static_cast<std::uint32_t>(w[2 * k] | (w[2 * k + 1] << 8));
+    sum += words;
+    i += 2 * pairs;
+    if (i < count) sum += p[i];  // the low byte of a word whose high byte comes later
+    return sum;
+}
+
+}  // namespace
+
+void PeChecksum::add(std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
+    sum_ += wordsOf(offset, bytes, count);
+}
+
+void PeChecksum::remove(std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
+    sum_ -= wordsOf(offset, bytes, count);
+}
+
+std::uint32_t PeChecksum::value(std::uint64_t fileLength) const {
+    std::uint64_t sum = sum_;
+    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<std::uint32_t>(sum + fileLength);
 }
 
 }  // namespace sfxpack

@@ -66,14 +66,23 @@ ResourceSection::ResourceSection(const ResourceTree& tree, std::uint32_t baseRva
     for (const ResourceType& t : tree.types)
         for (const ResourceName& n : t.names)
             for (const ResourceLanguage& l : n.languages) order.push_back(&l.data);
-    std::stable_partition(order.begin(), order.end(), [](const ResourceData* d) { return d->stream == nullptr; });
+    std::stable_partition(order.begin(), order.end(),
+                          [](const ResourceData* d) { return d->stream == nullptr && !d->streamed; });
+    std::stable_partition(order.begin(), order.end(), [](const ResourceData* d) { return !d->streamed; });
+    if (std::count_if(order.begin(), order.end(), [](const ResourceData* d) { return d->streamed; }) > 1)
+        throw PeError("more than one streamed resource");
     for (const ResourceData* d : order) {
         end = align(end, 8);
+        if (d->streamed) {
+            streamedOffset_ = static_cast<std::uint32_t>(end);
+            streamed_ = true;
+        }
         if (end + d->size > 0xFFFFFFFFu - baseRva) throw PeError("the resources do not fit into a PE32 image");
         blobs_.push_back({d, static_cast<std::uint32_t>(end)});
         end += d->size;
     }
     size_ = static_cast<std::uint32_t>(end);
+    if (!streamed_) streamedOffset_ = size_;
     const auto offsetOf = [&](const ResourceData* d) {
         return std::find_if(blobs_.begin(), blobs_.end(), [&](const Blob& b) { return b.data == d; })->offset;
     };
@@ -133,6 +142,7 @@ void ResourceSection::write(sfx::Stream& original, sfx::Stream& out,
     for (const Blob& b : blobs_) {
         out.writeExact(zeros, b.offset - at);
         const ResourceData& d = *b.data;
+        if (d.streamed) return;
         if (d.stream) {
             copyRange(*d.stream, 0, d.size, out, progress);
         } else if (d.fileOffset) {

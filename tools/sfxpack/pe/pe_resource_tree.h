@@ -33,6 +33,9 @@ struct ResourceData {
     std::vector<unsigned char> bytes;
     std::optional<std::uint64_t> fileOffset;  // in the image it was read from
     sfx::Stream* stream = nullptr;            // read from its start
+    // Or none of them: the bytes are written through PackedImageWriter::leaf()
+    // as they are made, and the size is known at its end. At most one leaf.
+    bool streamed = false;
 };
 
 struct ResourceLanguage {

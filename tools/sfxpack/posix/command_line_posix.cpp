@@ -1,4 +1,4 @@
-#include "tools/sfxpack/command_line.h"
+#include "tools/sfxpack/console/command_line.h"
 
 namespace sfxpack {
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/native_file_system.h"
+#include "tools/sfxpack/files/native_file_system.h"
 
 #include "package/posix/posix_file_system.h"
 

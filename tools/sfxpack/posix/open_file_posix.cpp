@@ -1,4 +1,4 @@
-#include "tools/sfxpack/open_file.h"
+#include "tools/sfxpack/files/open_file.h"
 
 namespace sfxpack {
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/own_executable.h"
+#include "tools/sfxpack/packing/own_executable.h"
 
 namespace sfxpack {
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/portable_reason.h"
+#include "tools/sfxpack/console/portable_reason.h"
 
 namespace sfxpack {
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/resolved_path.h"
+#include "tools/sfxpack/files/resolved_path.h"
 
 namespace sfxpack {
 

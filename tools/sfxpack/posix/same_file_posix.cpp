@@ -1,4 +1,4 @@
-#include "tools/sfxpack/same_file.h"
+#include "tools/sfxpack/files/same_file.h"
 
 #include <sys/stat.h>
 

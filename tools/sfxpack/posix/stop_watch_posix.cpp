@@ -1,4 +1,4 @@
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -11,9 +11,10 @@ namespace {
 // Every signal whose default action ends the process and that comes from
 // outside the program's own logic; faults (SIGSEGV, SIGBUS, SIGFPE,
 // SIGILL, SIGABRT) are left to their default: the state is not to be
-// trusted then.
-constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM, SIGUSR1,
-                                SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL};
+// trusted then. SIGXFSZ is ignored instead: a file size limit then fails
+// the write that crosses it, which the run reports like a full disk.
+constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
+                                SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL};
 
 pthread_t watcher;
 
@@ -21,14 +22,17 @@ pthread_t watcher;
 // tree is far from it. So the handler only passes the signal on to a
 // thread that waits for it with sigwait and does the cleanup as ordinary
 // code. The signal is passed on rather than blocked everywhere else
-// because some arrive at the thread that caused them (SIGPIPE, SIGXFSZ on
-// a write): blocked there, sigwait on another thread would never see them.
+// because some arrive at the thread that caused them (SIGPIPE on a
+// write): blocked there, sigwait on another thread would never see them.
 extern "C" void passToWatcher(int signal) { pthread_kill(watcher, signal); }
 
 void watch(sigset_t signals) {
     int signal = 0;
-    if (sigwait(&signals, &signal) != 0) return;
-    RemoveEverythingRegistered();
+    // A stop once the result is in place changes nothing: the run ends as
+    // done.
+    do {
+        if (sigwait(&signals, &signal) != 0) return;
+    } while (!RemoveEverythingRegistered());
     // The default action ends the process with the status a shell shows
     // as 128 + signal, as if the packer had never caught it.
     ::signal(signal, SIG_DFL);
@@ -42,6 +46,7 @@ void watch(sigset_t signals) {
 }  // namespace
 
 void WatchForStop() {
+    ::signal(SIGXFSZ, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
     for (const int s : kStopSignals) {

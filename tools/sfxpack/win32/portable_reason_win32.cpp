@@ -1,11 +1,11 @@
-#include "tools/sfxpack/portable_reason.h"
+#include "tools/sfxpack/console/portable_reason.h"
 
 #include <windows.h>
 
 #include <cerrno>
 
 #include "system/system_error_text.h"
-#include "tools/sfxpack/file_error.h"
+#include "tools/sfxpack/files/file_error.h"
 
 namespace sfxpack {
 

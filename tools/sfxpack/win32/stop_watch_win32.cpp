@@ -1,8 +1,8 @@
-#include "tools/sfxpack/removed_on_stop.h"
+#include "tools/sfxpack/files/removed_on_stop.h"
 
 #include <windows.h>
 
-#include "tools/sfxpack/utf8_console.h"
+#include "tools/sfxpack/console/utf8_console.h"
 
 namespace sfxpack {
 namespace {
@@ -21,7 +21,8 @@ BOOL WINAPI onConsoleStop(DWORD event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
-        RemoveEverythingRegistered();
+        // Once the result is in place the run finishes as done.
+        if (!RemoveEverythingRegistered()) return TRUE;
         RestoreConsoleCodePage();
         TerminateProcess(GetCurrentProcess(), kStoppedByConsole);
         return TRUE;

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/terminal.h"
+#include "tools/sfxpack/console/terminal.h"
 
 #include <io.h>
 #include <stdio.h>
@@ -7,6 +7,8 @@ namespace sfxpack {
 
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
-void MarkExecutable(const char*) {}
+void MarkExecutable(std::FILE*) {}
+
+void HoldClosedStandardDescriptors() {}
 
 }  // namespace sfxpack

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/upper_case.h"
+#include "tools/sfxpack/payload/upper_case.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "tools/sfxpack/utf8_console.h"
+#include "tools/sfxpack/console/utf8_console.h"
 
 #include <windows.h>
 #include <fcntl.h>
