@@ -141,8 +141,11 @@ void TFrmMain::Impl::createChildren(HINSTANCE instance) {
     if (editPath == nullptr || image1 == nullptr || label1 == nullptr || label3 == nullptr || progressBar == nullptr)
         throw Error("CreateWindowEx");
     progress = SmoothProgressBar::FromHandle(progressBar);
-    // A screen reader says what is being unpacked along with how far it is.
-    if (progress != nullptr) progress->setNameLabel(label1);
+    // A screen reader hears what the bar counts, how far it is, and what the status line says.
+    if (progress != nullptr) {
+        progress->setPhase(kInflationPhase);
+        progress->setDescriptionLabel(label1);
+    }
     if (PictureBox* picture = PictureBox::FromHandle(image1)) {
         picture->setPicture(LoadPngResource(instance, L"LOGO"));
         picture->setAccessibleName(u"Horalith.App");
@@ -257,6 +260,11 @@ void TFrmMain::SetProgressMaximum(std::int64_t maximum) {
 void TFrmMain::SetProgressPosition(std::int64_t position) { impl_->bar().setPosition(position); }
 
 void TFrmMain::RedrawProgress() { impl_->bar().redraw(); }
+
+// Only what a screen reader hears: a window without its bar goes on without.
+void TFrmMain::SetProgressPhase(const char16_t* phase) {
+    if (impl_->progress != nullptr) impl_->progress->setPhase(phase);
+}
 
 void TFrmMain::DisableTimer() { KillTimer(impl_->window, kTimer1); }
 

@@ -27,6 +27,13 @@ enum ControlId : int {
 
 inline constexpr wchar_t kMainWindowClass[] = L"TFrmMain";
 
+// What the bar counts, as a screen reader hears it first: the package
+// copied, the entries unpacked, the end. The status line says the same
+// while the package is copied and at the end.
+inline constexpr char16_t kInflationPhase[] = u"Paket kopieren...";
+inline constexpr char16_t kExtractionPhase[] = u"Dateien entpacken...";
+inline constexpr char16_t kFinalStatus[] = u"Entpacken beendet. Starte Setup...";
+
 class TFrmMain {
 public:
     // Creates the window (FormCreate runs during creation) and starts Timer1.
@@ -47,6 +54,8 @@ public:
     void SetProgressMaximum(std::int64_t maximum);    // shown at once
     void SetProgressPosition(std::int64_t position);  // limited to the range by the bar; shown by RedrawProgress
     void RedrawProgress();                            // paints what changed now, no message processing
+    // What the bar counts, as a screen reader hears it first; a new phase is announced.
+    void SetProgressPhase(const char16_t* phase);
     void DisableTimer();
     void Close();
 
@@ -83,6 +92,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::u16string> parameters_;
+    bool runStarted_ = false;
 };
 
 }  // namespace sfx

@@ -2,8 +2,13 @@
 // of every step from the working folder to the hand-off. Each step is one
 // call here; the steps themselves live with their own concerns.
 //
-// Window messages are let through only before each extracted entry (inside
-// the extraction), around the final pause, and inside modal boxes.
+// The run stays on the window's thread, yet the window answers throughout:
+// wherever the run works for long (the inflation, the copy of one entry,
+// ending the product's programs) it lets the window's messages through at
+// least every 50 ms of work, and its pauses wait for messages rather than
+// sleep. Nothing those messages reach starts or changes a step: the timer is
+// off and the run starts once, a close request only marks the application
+// as ending, and the window takes no input.
 #include <windows.h>
 
 
@@ -38,15 +43,18 @@ namespace sfx {
 
 namespace {
 
+// How long the run works at most before the window's messages go through.
+constexpr DWORD kMessageIntervalMs = 50;
+
 // The window as the package steps see it.
 class RunHost final : public ExtractionHost {
 public:
     explicit RunHost(TFrmMain& form) : form_(form) {}
 
     void setMaximum(std::int64_t maximum) override { form_.SetProgressMaximum(maximum); }
-    // Drawn at once in both phases: nothing else paints the window while
-    // the package inflates, and before each entry the messages processed
-    // next would paint the same bar anyway.
+    // Drawn at once in both phases: the inflation lets the window's paint
+    // messages through only every 50 ms, and before each entry the messages
+    // processed next would paint the same bar anyway.
     void setPosition(std::int64_t position) override {
         StepTimer timer(positionStep);
         form_.DecompressProgress(position);
@@ -59,10 +67,20 @@ public:
     void processMessages() override {
         StepTimer timer(Step::kEntryMessages);
         Application().ProcessMessages();
+        lastMessages_ = GetTickCount();
+    }
+    // Asked every 64 KiB of the package and every chunk of an entry: a look
+    // at the clock, and at the queue only once 50 ms of work have passed.
+    void stillWorking() override {
+        // Unsigned: the difference holds across the counter's wrap.
+        if (GetTickCount() - lastMessages_ < kMessageIntervalMs) return;
+        StepTimer timer(Step::kWorkMessages);
+        Application().ProcessMessages();
+        lastMessages_ = GetTickCount();
     }
     void pause(int milliseconds) override {
         StepTimer timer(Step::kEntryPause);
-        Sleep(static_cast<DWORD>(milliseconds));
+        Application().WaitProcessingMessages(static_cast<unsigned>(milliseconds));
     }
     std::u16string workingFolder() override { return form_.EditPath(); }
     // The flag is read again: only a developer's own archive stays.
@@ -73,6 +91,7 @@ public:
 
 private:
     TFrmMain& form_;
+    DWORD lastMessages_ = GetTickCount();
 };
 
 std::u16string DeveloperNotice() {
@@ -81,9 +100,13 @@ std::u16string DeveloperNotice() {
 }
 
 // Only once the archive is known to be there and valid: a broken download
-// leaves the user's programs running.
-void EndProductPrograms() {
-    for (const std::u16string_view name : kProductImageNames) TerminateProcessByName(name);
+// leaves the user's programs running. Each name walks the system's process
+// list anew, which on a busy machine takes a while.
+void EndProductPrograms(RunHost& host) {
+    for (const std::u16string_view name : kProductImageNames) {
+        TerminateProcessByName(name);
+        host.stillWorking();
+    }
 }
 
 // The embedded package into the ZIP file. A missing resource ends the
@@ -102,18 +125,26 @@ void InflateEmbeddedPackage(TFrmMain& form, RunHost& host, FileSystem& fs, std::
     }
 }
 
-// Messages go through before the pause, so that the text is painted, and
-// after it, so that what came in meanwhile is handled before the hand-off.
+// The bar stands full, and a screen reader hears the end by the bar's new
+// name. Messages go through before the pause, so that the text is painted,
+// throughout it, and after it, so that what came in is handled before the
+// hand-off.
 void AnnounceEndOfUnpacking(TFrmMain& form) {
-    form.SetStatus(u"Entpacken beendet. Starte Setup...");
+    form.SetStatus(kFinalStatus);
+    form.SetProgressPhase(kFinalStatus);
     Application().ProcessMessages();
-    Sleep(2000);
+    Application().WaitProcessingMessages(2000);
     Application().ProcessMessages();
 }
 
 }  // namespace
 
 void TFrmMain::Timer1Timer() {
+    // Once per process: a timer message that reaches the window while the
+    // run lets messages through (sent by another program, or queued before
+    // the timer went off) must not start a second run inside the first.
+    if (runStarted_) return;
+    runStarted_ = true;
     MarkStep(Step::kTimer);
     // The timer goes off first, so that message processing inside the run cannot start a second one.
     DisableTimer();
@@ -189,6 +220,7 @@ void TFrmMain::ExtractAndStartSetup() {
         ShowMessage(DeveloperNotice());
         zipPath = kLocalArchivePath;
     } else {
+        // The bar is named for the copy of the package from the window's creation on.
         InflateEmbeddedPackage(*this, host, fs, zipPath);
     }
     // A missing or invalid archive ends the run here.
@@ -202,10 +234,11 @@ void TFrmMain::ExtractAndStartSetup() {
     OpenArchive(reader, fs, zipPath, host, volume);
     // The product's running programs end before their files are replaced.
     MarkStep(Step::kEndPrograms);
-    EndProductPrograms();
+    EndProductPrograms(host);
     // Every entry into the working folder; the ZIP file goes afterwards.
     MarkStep(Step::kExtraction);
     host.positionStep = Step::kEntryBar;
+    SetProgressPhase(kExtractionPhase);
     UnpackArchive(reader, fs, zipPath, host);
     // The last status, shown for two seconds.
     MarkStep(Step::kFinalPause);

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kNames[] = {
     "entry",       "form_created",  "shown",          "timer",       "working_folder", "inflation",
     "progress_event", "archive_check", "end_programs", "extraction", "entry_bar",      "entry_status",
-    "entry_messages", "entry_pause", "final_pause",    "hand_off",   "end",
+    "entry_messages", "entry_pause", "work_messages", "final_pause",    "hand_off",   "end",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<int>(Step::kCount));
 

@@ -22,7 +22,20 @@ namespace {
 
 constexpr int kPauseBeforeEntryMs = 10;
 
+// The host hears of the work inside each entry for as long as the loop runs.
+class ChunkListener {
+public:
+    ChunkListener(ZipReader& reader, ExtractionHost& host) : reader_(reader) { reader_.setWorking(&host); }
+    ~ChunkListener() { reader_.setWorking(nullptr); }
+    ChunkListener(const ChunkListener&) = delete;
+    ChunkListener& operator=(const ChunkListener&) = delete;
+
+private:
+    ZipReader& reader_;
+};
+
 void unpackAll(ZipReader& reader, ExtractionHost& host) {
+    const ChunkListener listener(reader, host);
     host.setPosition(0);
     host.setMaximum(static_cast<std::int64_t>(reader.entryCount()));
     // The reader's own list, in central-directory order: it stays as it is

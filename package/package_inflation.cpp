@@ -62,8 +62,11 @@ std::int64_t InflateInto(Stream& zipFile, Stream& data, std::int32_t size, Progr
     DecompressionStream inflation(data);
     inflation.setOnProgress([&progress](DecompressionStream& sender) {
         progress.setPosition(sender.position());
+        progress.stillWorking();
     });
-    const std::int64_t copied = CopyFrom(zipFile, inflation, size, kCopyBufferSize);
+    // A highly compressed piece of 64 KiB inflates into many chunks: they
+    // count as work too.
+    const std::int64_t copied = CopyFrom(zipFile, inflation, size, kCopyBufferSize, &progress);
     if (size > 0) ReadOnToTheStreamEnd(inflation);
     return copied;
 }

@@ -12,6 +12,10 @@ public:
     virtual ~ProgressDisplay() = default;
     virtual void setMaximum(std::int64_t maximum) = 0;
     virtual void setPosition(std::int64_t position) = 0;
+    // Called again and again while a phase works (before each piece of the
+    // package is inflated, after each chunk written): the place where the
+    // window may answer, however long the phase takes.
+    virtual void stillWorking() {}
 };
 
 }  // namespace sfx

@@ -12,8 +12,8 @@ namespace {
 // can leave dest holding exactly what was copied.
 class ChunkCopier {
 public:
-    ChunkCopier(Stream& dest, Stream& source, std::size_t bufferSize)
-        : dest_(dest), source_(source), bufferSize_(bufferSize),
+    ChunkCopier(Stream& dest, Stream& source, std::size_t bufferSize, ProgressDisplay* working)
+        : dest_(dest), source_(source), working_(working), bufferSize_(bufferSize),
           buffer_(std::make_unique_for_overwrite<unsigned char[]>(bufferSize)),
           start_(dest.position()), reached_(start_) {}
 
@@ -26,6 +26,7 @@ public:
             dest_.writeExact(buffer_.get(), chunk);
             reached_ += static_cast<std::int64_t>(chunk);
             left -= static_cast<std::int64_t>(chunk);
+            if (working_ != nullptr) working_->stillWorking();
         }
         return count;
     }
@@ -36,6 +37,7 @@ public:
             if (got == 0) return reached_ - start_;
             dest_.writeExact(buffer_.get(), got);
             reached_ += static_cast<std::int64_t>(got);
+            if (working_ != nullptr) working_->stillWorking();
         }
     }
 
@@ -51,6 +53,7 @@ public:
 private:
     Stream& dest_;
     Stream& source_;
+    ProgressDisplay* working_;
     std::size_t bufferSize_;
     std::unique_ptr<unsigned char[]> buffer_;
     std::int64_t start_;
@@ -59,10 +62,11 @@ private:
 
 }  // namespace
 
-std::int64_t CopyFrom(Stream& dest, Stream& source, std::int64_t count, std::size_t bufferSize) {
+std::int64_t CopyFrom(Stream& dest, Stream& source, std::int64_t count, std::size_t bufferSize,
+                      ProgressDisplay* working) {
     if (bufferSize == 0) throw Error("Ungültige Puffergröße");
     if (count > 0) bufferSize = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(bufferSize)));
-    ChunkCopier copier(dest, source, bufferSize);
+    ChunkCopier copier(dest, source, bufferSize, working);
     try {
         return count > 0 ? copier.copyExactly(count) : copier.copyToEnd();
     } catch (...) {

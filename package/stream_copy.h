@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "package/progress_display.h"
 #include "package/stream.h"
 
 namespace sfx {
@@ -20,7 +21,8 @@ inline constexpr std::size_t kCopyBufferSize = 1048576;
 // A dest that canSetSize() is first sized to position + count, so the file
 // is reserved in one go; when an error ends the copy, dest is cut back to
 // the end of the last whole chunk written and the error propagates.
+// `working`, when given, hears stillWorking() after each chunk written.
 std::int64_t CopyFrom(Stream& dest, Stream& source, std::int64_t count,
-                      std::size_t bufferSize = kCopyBufferSize);
+                      std::size_t bufferSize = kCopyBufferSize, ProgressDisplay* working = nullptr);
 
 }  // namespace sfx

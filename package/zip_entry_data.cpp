@@ -77,6 +77,7 @@ void EntryDataDecoder::decode(Stream& archive, const ZipEntry& entry, Stream& ou
         left -= filled;
         if (left == 0 && crc != entry.crc) throw ZipError(kZipReadErrorText);
         out.writeExact(chunk_.get(), filled);
+        if (working_ != nullptr) working_->stillWorking();
     } while (left > 0);
 }
 

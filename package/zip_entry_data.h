@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "package/progress_display.h"
 #include "package/stream.h"
 #include "package/zip_entry.h"
 #include "package/zlib_inflater.h"
@@ -22,6 +23,8 @@ public:
     // deflate data, ZipError "Fehler beim Lesen der Zip-Datei" when the
     // CRC-32 does not match.
     void decode(Stream& archive, const ZipEntry& entry, Stream& out);
+    // Hears stillWorking() after each chunk written; none when null.
+    void setWorking(ProgressDisplay* working) { working_ = working; }
 
 private:
     class Source;
@@ -33,6 +36,7 @@ private:
     // chunk and the deflate input buffer.
     std::unique_ptr<unsigned char[]> chunk_;
     std::unique_ptr<unsigned char[]> input_;
+    ProgressDisplay* working_ = nullptr;
 };
 
 }  // namespace sfx

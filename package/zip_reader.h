@@ -52,6 +52,10 @@ public:
     // while its data is written stays as far as it got.
     void extract(std::u16string_view name, const std::u16string& folder);
     void extractEntry(std::size_t index, const std::u16string& folder);
+    // Hears stillWorking() after each chunk of an entry's data has been
+    // written, so that one large entry does not hold up whoever waits on
+    // the caller; none when null.
+    void setWorking(ProgressDisplay* working) { decoder_.setWorking(working); }
 
     // What extract(name, folder) reads and checks, without a file system:
     // the entry it finds, its local header, method, output name and

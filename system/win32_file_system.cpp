@@ -58,8 +58,15 @@ std::unique_ptr<OutputFile> Win32FileSystem::createFile(const std::u16string& pa
         (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
         throw FileCreateError(utf16ToUtf8(path), SystemErrorText(ERROR_ACCESS_DENIED));
 
-    UniqueHandle file(CreateFileW(WidePath(path), GENERIC_READ | GENERIC_WRITE, sharing_, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A new file is made as new, not truncated: Wine truncates on CREATE_ALWAYS
+    // even where nothing was there, and ext4 then writes the whole file out
+    // when it is closed or deleted, holding the window's thread for as long.
+    const auto create = [&](DWORD disposition) {
+        return UniqueHandle(CreateFileW(WidePath(path), GENERIC_READ | GENERIC_WRITE, sharing_, nullptr, disposition,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    UniqueHandle file = create(existing == INVALID_FILE_ATTRIBUTES ? CREATE_NEW : CREATE_ALWAYS);
+    if (!file && GetLastError() == ERROR_FILE_EXISTS) file = create(CREATE_ALWAYS);
     if (!file) throw FileCreateError(utf16ToUtf8(path), LastErrorText());
     return std::make_unique<Win32FileStream>(std::move(file));
 }

@@ -23,6 +23,7 @@ enum class Step {
     kEntryStatus,    // call
     kEntryMessages,  // call
     kEntryPause,     // call
+    kWorkMessages,   // call: messages let through in the middle of the inflation or of an entry
     kFinalPause,     // run step
     kHandOff,        // run step
     kEnd,          // point: the process ends

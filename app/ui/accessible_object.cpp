@@ -1,6 +1,7 @@
 #include "app/ui/accessible_object.h"
 
 #include "app/system_library.h"
+#include "app/ui/child_control.h"
 
 #include <oleacc.h>
 
@@ -41,6 +42,9 @@ struct AccessibilityLibraries {
     bool usable() const { return lresultFromObject != nullptr && sysAllocStringLen != nullptr; }
 };
 
+// Only the window's thread makes and frees them.
+long liveObjects = 0;
+
 // Loaded on the first question, kept for the rest of the process.
 AccessibilityLibraries& Libraries() {
     static AccessibilityLibraries libraries;
@@ -72,7 +76,7 @@ HRESULT ReturnText(const std::u16string& text, BSTR* result) {
 // methods are not offered: clients call IAccessible directly.
 class AccessibleObject final : public IAccessible {
 public:
-    AccessibleObject(HWND window, const AccessibleSource& source) : window_(window), source_(&source) {}
+    AccessibleObject(HWND window, const AccessibleSource& source) : window_(window), source_(&source) { ++liveObjects; }
 
     void disconnect() {
         window_ = nullptr;
@@ -155,7 +159,19 @@ public:
             return E_OUTOFMEMORY;
         }
     }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override { return noText(child, text); }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
+        if (text == nullptr) return E_POINTER;
+        *text = nullptr;
+        if (const HRESULT refused = check(child)) return refused;
+        try {
+            // A text that only repeats the name adds nothing to hear.
+            std::u16string description = WindowText(source_->describedBy());
+            if (description == source_->accessibleName()) description.clear();
+            return ReturnText(description, text);
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
+    }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (role == nullptr) return E_POINTER;
         role->vt = VT_EMPTY;
@@ -239,7 +255,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    ~AccessibleObject() = default;
+    ~AccessibleObject() { --liveObjects; }
 
     // 0 when the call may go on; the error to return otherwise.
     HRESULT check(const VARIANT& child) const {
@@ -277,6 +293,8 @@ void ControlAccessibility::disconnect() {
     object_ = nullptr;
 }
 
-void AnnounceValueChange(HWND window) { NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF); }
+void AnnounceChange(HWND window, DWORD event) { NotifyWinEvent(event, window, OBJID_CLIENT, CHILDID_SELF); }
+
+long LiveAccessibleObjects() { return liveObjects; }
 
 }  // namespace sfx

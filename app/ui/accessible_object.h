@@ -22,9 +22,16 @@ public:
     virtual std::u16string accessibleName() const = 0;
     // False for a control without a value.
     virtual bool accessibleValue(std::u16string& value) const = 0;
+    // The window whose text describes the control, where it says more
+    // than the name; none by default.
+    HWND describedBy() const { return describedBy_; }
 
 protected:
     ~AccessibleSource() = default;
+    void setDescribedBy(HWND window) { describedBy_ = window; }
+
+private:
+    HWND describedBy_ = nullptr;
 };
 
 class AccessibleObject;
@@ -49,7 +56,12 @@ private:
     AccessibleObject* object_ = nullptr;  // one reference of ours
 };
 
-// EVENT_OBJECT_VALUECHANGE of the window's client object, for clients that listen.
-void AnnounceValueChange(HWND window);
+// An event of the window's client object (EVENT_OBJECT_VALUECHANGE,
+// EVENT_OBJECT_NAMECHANGE), for clients that listen.
+void AnnounceChange(HWND window, DWORD event);
+
+// How many of the objects exist now, handed out or not yet freed: what a
+// test sees of the objects' lifetime, which no client can.
+long LiveAccessibleObjects();
 
 }  // namespace sfx

@@ -3,6 +3,7 @@
 #include "app/logic/application_title.h"
 #include "package/text.h"
 #include "system/module_path.h"
+#include "system/unique_handle.h"
 #include "system/wide_path.h"
 
 #include <new>
@@ -45,6 +46,20 @@ bool TApplication::processOneMessage() {
 void TApplication::ProcessMessages() {
     while (processOneMessage()) {
     }
+}
+
+void TApplication::WaitProcessingMessages(unsigned milliseconds) noexcept {
+    // A timer of the system's measures the time from here, however often
+    // messages wake the thread meanwhile.
+    const UniqueHandle timer(CreateWaitableTimerW(nullptr, TRUE, nullptr));
+    LARGE_INTEGER due{};
+    due.QuadPart = -10000LL * milliseconds;
+    const HANDLE handle = timer.get();
+    // Without a timer the pause still lasts its time, if deaf.
+    if (!timer || !SetWaitableTimer(handle, &due, 0, nullptr, nullptr, FALSE)) return Sleep(milliseconds);
+    do {
+        ProcessMessages();
+    } while (MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1);
 }
 
 void TApplication::Run() {

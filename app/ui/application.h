@@ -23,6 +23,9 @@ public:
     // Handles every message waiting now, then returns. A quit request met here
     // only marks the application as terminated: the caller goes on.
     void ProcessMessages();
+    // Lasts `milliseconds` from its call, handling messages as they come
+    // instead of sleeping through them: the window answers while it waits.
+    void WaitProcessingMessages(unsigned milliseconds) noexcept;
     // Handles messages until the application is terminated.
     void Run();
     // Asks the loop to end; the windows stay until their owners destroy them.

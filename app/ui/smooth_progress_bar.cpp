@@ -113,7 +113,7 @@ void SmoothProgressBar::announcePercent() {
     const int percent = range_.percent();
     if (percent == announcedPercent_) return;
     announcedPercent_ = percent;
-    AnnounceValueChange(window_);
+    AnnounceChange(window_, EVENT_OBJECT_VALUECHANGE);
 }
 
 void SmoothProgressBar::setColours(const WindowColours& colours) {
@@ -124,7 +124,7 @@ void SmoothProgressBar::setColours(const WindowColours& colours) {
 
 long SmoothProgressBar::accessibleRole() const { return ROLE_SYSTEM_PROGRESSBAR; }
 
-std::u16string SmoothProgressBar::accessibleName() const { return nameLabel_ != nullptr ? WindowText(nameLabel_) : u""; }
+std::u16string SmoothProgressBar::accessibleName() const { return phase_; }
 
 bool SmoothProgressBar::accessibleValue(std::u16string& value) const {
     value = PercentText(range_.percent());

@@ -13,9 +13,12 @@
 //   PBM_GETRANGE (wParam TRUE: low, FALSE: high; lParam PBRANGE* or null).
 //   WM_PRINTCLIENT: paints into the given DC, as WM_PAINT would.
 //   WM_GETOBJECT: for accessibility clients, a progress bar whose value is
-//                 the percentage ("42%") and whose name is the text of the
-//                 label it is given (the status line); each change of the
-//                 percentage raises EVENT_OBJECT_VALUECHANGE.
+//                 the percentage ("42%"), whose name is the phase it is
+//                 given (what it counts) and whose description is the text
+//                 of the label it is given (the status line), when that
+//                 says more than the name; each change of the percentage
+//                 raises EVENT_OBJECT_VALUECHANGE, each new phase
+//                 EVENT_OBJECT_NAMECHANGE.
 // Values travel in the 32-bit view that ProgressRange describes: exact while
 // the bounds fit in an int32, otherwise scaled by a power of two.
 #pragma once
@@ -27,6 +30,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 namespace sfx {
 
@@ -49,8 +53,15 @@ public:
     void setRange(std::int64_t minimum, std::int64_t maximum);
     void setPosition(std::int64_t position);
 
-    // The window whose text names the bar for accessibility clients.
-    void setNameLabel(HWND label) { nameLabel_ = label; }
+    // The bar's name for accessibility clients: one of the program's own
+    // texts, told apart by its address; a new one is announced.
+    void setPhase(const char16_t* phase) {
+        if (phase == phase_) return;
+        phase_ = phase;
+        AnnounceChange(window_, EVENT_OBJECT_NAMECHANGE);
+    }
+    // The window whose text describes the bar for accessibility clients.
+    void setDescriptionLabel(HWND label) { setDescribedBy(label); }
     // Repaints the whole bar when they differ from the present ones.
     void setColours(const WindowColours& colours);
 
@@ -83,7 +94,7 @@ private:
     int shownFill_ = 0;
     int announcedPercent_ = 0;
     WindowColours colours_;
-    HWND nameLabel_ = nullptr;
+    const char16_t* phase_ = u"";
     ControlAccessibility accessibility_;
 };
 

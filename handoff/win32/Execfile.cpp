@@ -104,6 +104,10 @@ void TExecFile::waitRegular() {
             processPendingMessages();
         }
         if (FStopWaiting) return;
+        // Asleep until the process ends or a message comes, instead of
+        // going round at once: the same rounds, without a processor spent on them.
+        const HANDLE process = process_.get();
+        MsgWaitForMultipleObjectsEx(1, &process, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
 

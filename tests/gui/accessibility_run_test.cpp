@@ -50,6 +50,7 @@ public:
     HRESULT state(LONG& state) const { return integer(&IAccessible::get_accState, state); }
     HRESULT name(std::wstring& name) const { return text(&IAccessible::get_accName, name); }
     HRESULT value(std::wstring& value) const { return text(&IAccessible::get_accValue, value); }
+    HRESULT description(std::wstring& text) const { return this->text(&IAccessible::get_accDescription, text); }
 
 private:
     static VARIANT self() {
@@ -175,8 +176,7 @@ TEST_F(AccessibilityRun, AScreenReaderInAnotherProcessHearsTheBarRiseTo100Percen
     const HWND status = ui::child(main, kIdStatus);
     ValueEvents::bar = bar;
 
-    // The stub answers only where its run lets messages through: from the
-    // first entry on. Until then the client waits, as a screen reader would.
+    // From the first entry on.
     const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
     while (p.running() && ui::storedText(status) == kInitialStatus) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run does not start unpacking";
@@ -206,19 +206,24 @@ TEST_F(AccessibilityRun, AScreenReaderInAnotherProcessHearsTheBarRiseTo100Percen
     // while the entries are unpacked, it only rises.
     std::vector<int> percentages;
     std::set<std::wstring> names;
+    std::set<std::wstring> descriptions;
     std::wstring value;
     std::wstring name;
+    std::wstring description;
     HRESULT lastAnswer = S_OK;
     while (true) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run does not end";
         takeMessages();
         const bool finalShown = ui::storedText(status) == kFinalStatus;
-        // A folder entry leaves the status line empty: a name answered with S_FALSE.
-        if ((lastAnswer = object->value(value)) != S_OK || FAILED(lastAnswer = object->name(name))) break;
+        // A folder entry leaves the status line empty: a description answered with S_FALSE.
+        if ((lastAnswer = object->value(value)) != S_OK || FAILED(lastAnswer = object->name(name)) ||
+            FAILED(lastAnswer = object->description(description)))
+            break;
         const std::optional<int> percent = percentOf(value);
         ASSERT_TRUE(percent) << "value \"" << narrow(value) << "\"";
         if (percentages.empty() || percentages.back() != *percent) percentages.push_back(*percent);
         names.insert(name);
+        descriptions.insert(description);
         if (finalShown && !ValueEvents::ended) {
             // The bar stands full for the final pause: nothing moves it now.
             EXPECT_EQ(value, L"100%");
@@ -239,10 +244,11 @@ TEST_F(AccessibilityRun, AScreenReaderInAnotherProcessHearsTheBarRiseTo100Percen
     EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end())) << testing::PrintToString(percentages);
     EXPECT_EQ(percentages.back(), 100) << "the last answer was " << std::hex << lastAnswer;
     EXPECT_GE(percentages.size(), 2u) << "the client saw the bar at one value only";
-    // Named by the status line: the entries' names, then the final text.
-    EXPECT_TRUE(names.count(kFinalStatus));
-    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::wstring& n) { return n.rfind(L"datei", 0) == 0; }))
-        << "no entry name among " << names.size() << " names";
+    // Named by the phase, then the final text; described by the status line's entry names.
+    EXPECT_EQ(names, (std::set<std::wstring>{L"Dateien entpacken...", kFinalStatus}));
+    EXPECT_TRUE(std::any_of(descriptions.begin(), descriptions.end(),
+                            [](const std::wstring& d) { return d.rfind(L"datei", 0) == 0; }))
+        << "no entry name among " << descriptions.size() << " descriptions";
 
     // One event per new percentage: the bar fills twice a run (the inflated
     // bytes, then the entries), each time through at most 101 of them; none

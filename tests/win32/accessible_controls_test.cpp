@@ -1,6 +1,6 @@
 // What accessibility clients read from the progress bar and the logo, the
-// bar's value events, an object that outlives its window, and the colours
-// the controls paint with under high contrast.
+// bar's value and name events, an object that outlives its window, and the
+// colours the controls paint with under high contrast.
 #include "app/logic/window_colours.h"
 #include "app/ui/high_contrast.h"
 #include "app/ui/picture_box.h"
@@ -84,7 +84,8 @@ protected:
         ASSERT_NE(picture_, nullptr);
         MoveWindow(bar_, 0, kPictureSide + 13, kWidth, kHeight, FALSE);
         MoveWindow(picture_, 0, 0, kPictureSide, kPictureSide, FALSE);
-        bar().setNameLabel(label_);
+        bar().setPhase(u"Paket kopieren...");
+        bar().setDescriptionLabel(label_);
     }
     void TearDown() override {
         if (parent_ != nullptr) DestroyWindow(parent_);
@@ -107,7 +108,20 @@ protected:
     HWND picture_ = nullptr;
 };
 
-TEST_F(AccessibleControlsTest, TheBarReadsAsAProgressBarNamedByTheStatusLine) {
+// A text answer as it comes: its result, and whether a string came at all.
+struct RawText {
+    HRESULT result;
+    bool string;
+};
+RawText RawTextOf(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), IAccessible& object) {
+    BSTR text = reinterpret_cast<BSTR>(1);
+    const HRESULT result = (object.*get)(Self(), &text);
+    const bool string = text != nullptr;
+    if (string && text != reinterpret_cast<BSTR>(1)) SysFreeString(text);
+    return RawText{result, string};
+}
+
+TEST_F(AccessibleControlsTest, TheBarReadsAsAProgressBarNamedByItsPhaseAndDescribedByTheStatusLine) {
     ComPtr<IAccessible> object;
     take(bar_, object);
     HRESULT result = E_FAIL;
@@ -117,6 +131,17 @@ TEST_F(AccessibleControlsTest, TheBarReadsAsAProgressBarNamedByTheStatusLine) {
     EXPECT_EQ(TextOf(&IAccessible::get_accName, *object.get(), result), L"Paket kopieren...");
     EXPECT_EQ(TextOf(&IAccessible::get_accValue, *object.get(), result), L"0%");
     EXPECT_EQ(result, S_OK);
+    // A status line that repeats the phase is no description: no text at
+    // all, as the system's objects answer, not an empty one.
+    const RawText none = RawTextOf(&IAccessible::get_accDescription, *object.get());
+    EXPECT_EQ(none.result, S_FALSE);
+    EXPECT_FALSE(none.string);
+    // A client that leaves the child empty asks for the object itself.
+    VARIANT empty{};
+    VARIANT role{};
+    EXPECT_EQ(object->get_accRole(empty, &role), S_OK);
+    EXPECT_EQ(role.vt, VT_I4);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_PROGRESSBAR);
 
     // The value the bar shows, the name the status line has now.
     struct Step {
@@ -133,8 +158,12 @@ TEST_F(AccessibleControlsTest, TheBarReadsAsAProgressBarNamedByTheStatusLine) {
     SendMessageW(bar_, PBM_SETRANGE32, 0, 8);
     SendMessageW(bar_, PBM_SETPOS, 2, 0);
     EXPECT_EQ(TextOf(&IAccessible::get_accValue, *object.get(), result), L"25%");
+    // Entry by entry the status line describes it; the name stays the phase's.
+    bar().setPhase(u"Dateien entpacken...");
     SetWindowTextW(label_, L"teil0\\datei & mehr.txt");
-    EXPECT_EQ(TextOf(&IAccessible::get_accName, *object.get(), result), L"teil0\\datei & mehr.txt");
+    EXPECT_EQ(TextOf(&IAccessible::get_accName, *object.get(), result), L"Dateien entpacken...");
+    EXPECT_EQ(TextOf(&IAccessible::get_accDescription, *object.get(), result), L"teil0\\datei & mehr.txt");
+    EXPECT_EQ(result, S_OK);
 
     // Where it is on the screen, and that it has no children.
     LONG left = 0, top = 0, width = 0, height = 0;
@@ -155,7 +184,6 @@ TEST_F(AccessibleControlsTest, TheBarReadsAsAProgressBarNamedByTheStatusLine) {
     EXPECT_EQ(hit.vt, VT_EMPTY);
     VARIANT child = Self();
     child.lVal = 1;
-    VARIANT role{};
     EXPECT_EQ(object->get_accRole(child, &role), E_INVALIDARG);
 
     // Its parent: the standard object of the bar's own window.
@@ -180,6 +208,11 @@ TEST_F(AccessibleControlsTest, TheLogoReadsAsANamedGraphicWithoutValue) {
     EXPECT_EQ(TextOf(&IAccessible::get_accValue, *object.get(), result), L"");
     EXPECT_EQ(result, S_FALSE);
     EXPECT_EQ(IntegerOf(&IAccessible::get_accState, *object.get(), result), STATE_SYSTEM_READONLY);
+    // Without a name: no text, not an empty one.
+    picture().setAccessibleName(u"");
+    const RawText none = RawTextOf(&IAccessible::get_accName, *object.get());
+    EXPECT_EQ(none.result, S_FALSE);
+    EXPECT_FALSE(none.string);
 }
 
 TEST_F(AccessibleControlsTest, OtherObjectIdsGetTheSystemsAnswer) {
@@ -197,24 +230,79 @@ TEST_F(AccessibleControlsTest, OtherObjectIdsGetTheSystemsAnswer) {
     EXPECT_EQ(owner, bar_);
 }
 
-TEST_F(AccessibleControlsTest, AnObjectHeldPastItsWindowFailsCleanly) {
-    ComPtr<IAccessible> barObject;
-    ComPtr<IAccessible> pictureObject;
-    take(bar_, barObject);
-    take(picture_, pictureObject);
-    DestroyWindow(parent_);
-    parent_ = nullptr;
+// A control's data that outlives the control in the test alone: the
+// control's end poisons it, so that an object still reading it after the
+// window has gone shows at once, instead of reading freed memory as it
+// would behind a real control. The controls own the same
+// ControlAccessibility beside their data.
+class PoisonedSource final : public AccessibleSource {
+public:
+    long accessibleRole() const override { return touch(ROLE_SYSTEM_PROGRESSBAR); }
+    std::u16string accessibleName() const override { return touch(0) ? u"" : u"Teil"; }
+    bool accessibleValue(std::u16string& value) const override {
+        value = u"1%";
+        return touch(1) != 0;
+    }
+    void poison() { poisoned_ = true; }
+    int touchedAfterItsEnd() const { return touched_; }
 
-    for (IAccessible* object : {barObject.get(), pictureObject.get()}) {
-        HRESULT result = S_OK;
-        EXPECT_EQ(IntegerOf(&IAccessible::get_accRole, *object, result), -1);
-        EXPECT_TRUE(result == RPC_E_DISCONNECTED || result == E_FAIL) << std::hex << result;
-        EXPECT_EQ(TextOf(&IAccessible::get_accName, *object, result), L"");
-        EXPECT_EQ(result, RPC_E_DISCONNECTED);
-        EXPECT_EQ(TextOf(&IAccessible::get_accValue, *object, result), L"");
-        EXPECT_EQ(result, RPC_E_DISCONNECTED);
-        EXPECT_EQ(IntegerOf(&IAccessible::get_accState, *object, result), -1);
-        EXPECT_EQ(result, RPC_E_DISCONNECTED);
+private:
+    long touch(long answer) const {
+        if (poisoned_) ++touched_;
+        return answer;
+    }
+    bool poisoned_ = false;
+    mutable int touched_ = 0;
+};
+
+PoisonedSource* gSource = nullptr;
+ControlAccessibility* gAccessibility = nullptr;
+
+LRESULT CALLBACK PoisonedControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETOBJECT && gAccessibility != nullptr) return gAccessibility->answer(wParam, lParam);
+    if (message == WM_NCDESTROY && gAccessibility != nullptr) {
+        // As the controls go: the accessibility part first, then the data it reads.
+        delete gAccessibility;
+        gAccessibility = nullptr;
+        gSource->poison();
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(AccessibleObject, ADestroyedWindowCutsItsObjectOffAtOnceAndTheLastReleaseFreesIt) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &PoisonedControlProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"SfxPoisonedControl";
+    RegisterClassExW(&windowClass);
+    PoisonedSource source;
+    gSource = &source;
+    const long before = LiveAccessibleObjects();
+    const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"SfxPoisonedControl", L"", WS_POPUP, 0, 0, 50, 20, nullptr,
+                                        nullptr, instance, nullptr);
+    ASSERT_NE(window, nullptr);
+    gAccessibility = new ControlAccessibility(window, source);
+    {
+        ComPtr<IAccessible> object;
+        ASSERT_EQ(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                             reinterpret_cast<void**>(object.out())),
+                  S_OK);
+        HRESULT result = E_FAIL;
+        EXPECT_EQ(TextOf(&IAccessible::get_accName, *object.get(), result), L"Teil");
+        EXPECT_EQ(LiveAccessibleObjects(), before + 1);
+
+        DestroyWindow(window);
+        for (const auto get : {&IAccessible::get_accRole, &IAccessible::get_accState}) {
+            EXPECT_EQ(IntegerOf(get, *object.get(), result), -1);
+            EXPECT_EQ(result, RPC_E_DISCONNECTED);
+        }
+        for (const auto get : {&IAccessible::get_accName, &IAccessible::get_accValue, &IAccessible::get_accDescription}) {
+            EXPECT_EQ(TextOf(get, *object.get(), result), L"");
+            EXPECT_EQ(result, RPC_E_DISCONNECTED);
+        }
         LONG left = 1, top = 1, width = 1, height = 1;
         EXPECT_EQ(object->accLocation(&left, &top, &width, &height, Self()), RPC_E_DISCONNECTED);
         EXPECT_EQ(width, 0);
@@ -225,8 +313,13 @@ TEST_F(AccessibleControlsTest, AnObjectHeldPastItsWindowFailsCleanly) {
         EXPECT_EQ(object->get_accChildCount(&children), RPC_E_DISCONNECTED);
         VARIANT hit{};
         EXPECT_EQ(object->accHitTest(0, 0, &hit), RPC_E_DISCONNECTED);
+        EXPECT_EQ(source.touchedAfterItsEnd(), 0) << "the object read its control's data after the control had gone";
+        // The client's reference keeps the object, cut off, until the client lets go.
+        EXPECT_EQ(LiveAccessibleObjects(), before + 1);
     }
-    // The last references go with the ComPtrs, after the controls.
+    EXPECT_EQ(LiveAccessibleObjects(), before) << "the last Release left the object behind";
+    gSource = nullptr;
+    CoUninitialize();
 }
 
 // Counts the bar's value-change events as a listening client gets them.
@@ -423,6 +516,53 @@ TEST(HighContrast, TheWindowPaintsItsBackgroundAndLabelsInTheChosenColours) {
     const PaintedColours off = PaintOf(kOwnWindowColours);
     EXPECT_EQ(off.background, RGB(1, 119, 215));
     EXPECT_TRUE(TextOn(off.label, RGB(255, 255, 255), RGB(1, 119, 215)));
+}
+
+TEST(HighContrast, OnlyTheOnFlagSwitchesItOn) {
+    struct Case {
+        DWORD flags;
+        bool on;
+    };
+    constexpr DWORD kAllButOn =
+        HCF_AVAILABLE | HCF_HOTKEYACTIVE | HCF_CONFIRMHOTKEY | HCF_HOTKEYSOUND | HCF_INDICATOR | HCF_HOTKEYAVAILABLE;
+    const Case cases[] = {{0, false}, {kAllButOn, false}, {HCF_AVAILABLE, false},
+                          {HCF_HIGHCONTRASTON, true}, {HCF_HIGHCONTRASTON | kAllButOn, true}};
+    for (const Case& c : cases) EXPECT_EQ(HighContrastFlagsOn(c.flags), c.on) << std::hex << c.flags;
+}
+
+// What WM_CTLCOLORSTATIC leaves in the label's DC, read back as values:
+// the glyphs' cells as well as the rest of the label stand on the window colour.
+TEST(HighContrast, LabelsGetTheTextColourOnTheWindowColour) {
+    const WindowColours colours{RGB(12, 34, 56), RGB(200, 180, 20), RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
+    for (const WindowColours& c : {kOwnWindowColours, colours}) {
+        WindowPaint paint(kOwnWindowColours);
+        paint.setColours(c);
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const auto brush = reinterpret_cast<HBRUSH>(paint.colourLabel(dc));
+        EXPECT_EQ(GetTextColor(dc), c.statusText);
+        EXPECT_EQ(GetBkColor(dc), c.window);
+        LOGBRUSH painted{};
+        ASSERT_EQ(GetObjectW(brush, sizeof(painted), &painted), static_cast<int>(sizeof(painted)));
+        EXPECT_EQ(painted.lbColor, c.window);
+        DeleteDC(dc);
+    }
+}
+
+// A change is reported only when there is one: the window repaints all of
+// itself after each one, and the system tells of settings far more often
+// than of colours.
+TEST(HighContrast, TheWindowsColoursReportAChangeOnlyWhenThereIsOne) {
+    const WindowColours other{RGB(12, 34, 56), RGB(200, 180, 20), RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
+    WindowPaint paint(kOwnWindowColours);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const LRESULT brush = paint.colourLabel(dc);
+    EXPECT_FALSE(paint.setColours(kOwnWindowColours));
+    EXPECT_EQ(paint.colourLabel(dc), brush);
+    EXPECT_TRUE(paint.setColours(other));
+    EXPECT_EQ(paint.colours(), other);
+    EXPECT_FALSE(paint.setColours(other));
+    EXPECT_TRUE(paint.setColours(kOwnWindowColours));
+    DeleteDC(dc);
 }
 
 TEST(HighContrast, WineAnswersOffSoTheWindowKeepsItsOwnColours) {
