@@ -100,24 +100,6 @@ protected:
         return folder + L"\\";
     }
 
-    // A whole run that ends by itself; returns the one new default working
-    // folder, or `target` when given.
-    std::wstring run(const std::wstring& arguments, const std::wstring& target = {}) {
-        const auto before = newWorkingFolders();
-        ui::Process p = start(arguments);
-        ui::ProcessGuard guard(p);
-        const RunRecord record = watchRun(p);
-        EXPECT_EQ(record.exitCode, 0u);
-        EXPECT_TRUE(record.boxes.empty()) << describe(record.boxes);
-        EXPECT_TRUE(record.reachedFinalStatus());
-        if (!target.empty()) return target;
-        std::vector<std::wstring> created;
-        for (const auto& name : newWorkingFolders())
-            if (!before.count(name)) created.push_back(name);
-        EXPECT_EQ(created.size(), 1u);
-        return created.empty() ? std::wstring() : defaultWorkingRoot() + created.front() + L"\\";
-    }
-
     // A run that ends in the standard error box: the window then idles
     // until it is closed, and the process ends with exit code 0. The
     // status line stays as the run left it.

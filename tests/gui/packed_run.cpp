@@ -194,6 +194,22 @@ ui::Process PackedStubTest::startExe(const std::wstring& exe, const std::wstring
     return ui::Process::start(exe, arguments, currentFolder.empty() ? stubFolder() : currentFolder);
 }
 
+std::wstring PackedStubTest::run(const std::wstring& arguments, const std::wstring& target) {
+    const auto before = newWorkingFolders();
+    ui::Process p = start(arguments);
+    ui::ProcessGuard guard(p);
+    const RunRecord record = watchRun(p);
+    EXPECT_EQ(record.exitCode, 0u);
+    EXPECT_TRUE(record.boxes.empty()) << describe(record.boxes);
+    EXPECT_TRUE(record.reachedFinalStatus());
+    if (!target.empty()) return target;
+    std::vector<std::wstring> created;
+    for (const auto& name : newWorkingFolders())
+        if (!before.count(name)) created.push_back(name);
+    EXPECT_EQ(created.size(), 1u);
+    return created.size() == 1 ? defaultWorkingRoot() + created.front() + L"\\" : std::wstring();
+}
+
 std::wstring PackedStubTest::onlyNewWorkingFolder() {
     const auto created = newWorkingFolders();
     if (created.size() != 1) {

@@ -67,6 +67,9 @@ protected:
     // Started in `currentFolder`, by default the test's folder.
     ui::Process startExe(const std::wstring& exe, const std::wstring& arguments = {},
                          const std::wstring& currentFolder = {});
+    // A whole run that ends by itself, with no box and the final status;
+    // returns the one default working folder it made, or `target` when given.
+    std::wstring run(const std::wstring& arguments, const std::wstring& target = {});
     // The one default working folder this test's runs created, with a
     // trailing backslash; fails the test when there is not exactly one.
     std::wstring onlyNewWorkingFolder();

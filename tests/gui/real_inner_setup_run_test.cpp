@@ -102,22 +102,6 @@ protected:
         const std::wstring note = packagesFolder() + package + L".missing";
         return exists(note) ? "no " + narrow(package) + ": " + readBytes(note) : std::string();
     }
-
-    // A whole run that ends by itself; the one default working folder it made.
-    std::wstring run(const std::wstring& arguments) {
-        const auto before = newWorkingFolders();
-        ui::Process p = start(arguments);
-        ui::ProcessGuard guard(p);
-        const RunRecord record = watchRun(p);
-        EXPECT_EQ(record.exitCode, 0u);
-        EXPECT_TRUE(record.boxes.empty()) << describe(record.boxes);
-        EXPECT_TRUE(record.reachedFinalStatus());
-        std::vector<std::wstring> made;
-        for (const auto& name : newWorkingFolders())
-            if (!before.count(name)) made.push_back(name);
-        EXPECT_EQ(made.size(), 1u);
-        return made.size() == 1 ? defaultWorkingRoot() + made.front() + L"\\" : std::wstring();
-    }
 };
 
 // NSIS setups take their folder from a last "/D=" read raw to the end of
