@@ -9,6 +9,7 @@
 
 #include "package/errors.h"
 #include "package/text.h"
+#include "system/final_path.h"
 #include "system/system_error_text.h"
 #include "system/unique_handle.h"
 #include "system/win32_file_stream.h"
@@ -188,12 +189,7 @@ std::unique_ptr<MadeItem> MakeFolderTree(const std::filesystem::path& parent, co
 
 namespace {
 
-std::string finalPathOf(HANDLE handle) {
-    wchar_t text[32768];
-    const DWORD length = GetFinalPathNameByHandleW(handle, text, 32768, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= 32768) return {};
-    return sfx::utf16ToUtf8(std::u16string(text, text + length));
-}
+std::string finalPathOf(HANDLE handle) { return sfx::utf16ToUtf8(sfx::FinalPathOf(handle)); }
 
 // Only the last level is opened as itself; one above it may have been
 // swapped for a link or junction since its check.
